@@ -9,3 +9,13 @@ if(SUBKARN_TSAN)
     add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
     add_link_options(-fsanitize=thread)
 endif()
+
+if(SUBKARN_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        message(FATAL_ERROR "SUBKARN_FUZZ needs clang (CC=clang CXX=clang++)")
+    endif()
+    # Instrument everything for coverage; only the fuzz executables link the
+    # fuzzer's main.
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined)
+endif()
