@@ -1,0 +1,12 @@
+// The services use JUCE timers, files and threads; one JUCE initialiser for
+// the whole run makes this thread the message thread, as it is in a host.
+#include <gtest/gtest.h>
+#include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+int main(int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
