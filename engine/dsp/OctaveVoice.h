@@ -1,0 +1,120 @@
+#pragma once
+
+#include "engine/dsp/DiodeClipperTable.h"
+#include "engine/dsp/OnePoleFilter.h"
+#include "engine/dsp/OnePoleSmoother.h"
+#include "engine/dsp/PolyShifter.h"
+#include "engine/dsp/ShaperTable.h"
+#include "engine/dsp/StateVariableFilter.h"
+
+#include <array>
+#include <cstddef>
+
+// One channel of the modelled octave divider. A heavily low-passed copy of
+// the input clocks two toggle flip-flops (one and two octaves down); the
+// unfiltered input times those square waves gives the sub-octaves, which are
+// shaped by filters at the frequencies of the modelled RC network and mixed
+// with the dry signal by one of seven circuits.
+struct OctaveVoice
+{
+    enum Circuit
+    {
+        circuitDefault = 0,
+        circuitSynth = 1,
+        circuitRawSynth = 2,
+        circuitEnvSynth = 3,
+        circuitOctaFilter = 4,
+        circuitDrive = 5,
+        circuitPoly = 6,
+        numCircuits = 7
+    };
+
+    static constexpr std::array<const char*, numCircuits> circuitNames {
+        "Default", "Synth", "Raw Synth", "Env Synth", "Octa Filter", "Drive", "Poly"
+    };
+
+    double sampleRate = 44100.0;
+    int circuit = circuitDefault;
+
+    // Written by the engine: level targets (0..1), tracking cutoff target in
+    // Hz, the tracking multiplier and the drive gain.
+    OnePoleSmoother dryLevel, oct1Level, oct2Level;
+    OnePoleSmoother trackingCutoff;
+    float trackingMultiplier = 1.0f;
+    double driveGain = 1.0;
+
+    // Divider input chain.
+    OnePoleFilter inputFilter;
+    StateVariableFilter trackingFilter;
+    std::array<OnePoleFilter, 3> dividerFilters {};
+
+    // Flip-flops: never reset, the divider free-runs like the hardware.
+    bool aboveThreshold = false;
+    bool divider1 = false;
+    bool divider1Previous = false;
+    bool divider2 = false;
+
+    OnePoleFilter oct1Filter;
+    StateVariableFilter oct1Resonator;
+    OnePoleFilter oct2Filter;
+    StateVariableFilter oct2Resonator;
+
+    float envelope = 0.0f;
+    float envelopeAttack = 0.0f;
+    float envelopeRelease = 0.0f;
+
+    OnePoleFilter drivePreHighPass, driveLowPass, driveHighPass, driveDcBlock, driveToneLowPass;
+
+    // Base frequencies (Hz) and resonances of the modelled network.
+    double inputBase = 0.0;
+    std::array<double, 3> dividerBase {};
+    double trackingBase = 0.0;
+    double trackingQ = 0.0;
+    double oct1Base = 0.0;
+    double oct1ResonatorBase = 0.0;
+    double oct2Base = 0.0;
+    double oct2ResonatorBase = 0.0;
+    double oct1ResonatorQ = 0.0;
+    double oct2ResonatorQ = 0.0;
+
+    PolyShifter poly1, poly2;
+
+    ShaperTable shaper;
+    DiodeClipperTable shaperPositive, shaperNegative;
+
+    OctaveVoice() noexcept;
+
+    // Allocates the Poly buffers and clipper curves unless reserveForSampleRate
+    // already sized them for this rate or a higher one.
+    void prepare(double newSampleRate);
+    void reserveForSampleRate(double maxSampleRate);
+
+    void setCircuit(int index) noexcept;
+    void setTracking(float trackingNormalised) noexcept;
+
+    float processSample(float x) noexcept;
+
+    // Same results as processSample(s * inputGain) * outputGain per sample,
+    // with the circuit chosen once for the block.
+    void processBlock(float* samples, int numSamples, float inputGain, float outputGain) noexcept;
+
+    // Brings every filter state, the envelope, non-finite smoother states and
+    // the Poly buffers back to zero after a NaN or Inf got in; coefficients,
+    // sizes and the flip-flops stay. Does not allocate.
+    void recoverFromNonFinite() noexcept;
+    bool stateIsFinite() const noexcept;
+
+    // Recomputes the network's frequencies and sets every fixed cutoff and
+    // resonance for the current circuit (unscaled by the tracking control).
+    void updateCircuitCoefficients() noexcept;
+
+private:
+    double limitResonatorCutoff(const StateVariableFilter& filter, double cutoffHz) const noexcept;
+
+    template <int C>
+    float processSampleFor(float x) noexcept;
+    template <int C>
+    void processBlockFor(float* samples, int numSamples, float inputGain, float outputGain) noexcept;
+
+    float drive(float s) noexcept;
+};
