@@ -1,0 +1,44 @@
+#pragma once
+
+// Careful readers for the small texts the news feed takes from outside the
+// plug-in: the server's reply, the news cache file and the server settings
+// file. Every one of them may be damaged, foreign or hostile, and all of them
+// are read inside the host's process.
+
+#include <juce_core/juce_core.h>
+
+#include <cstddef>
+#include <memory>
+
+namespace quorvia::newsfeed
+{
+
+/** Reads a whole file into dest when it is an ordinary file of at most
+    maxBytes. A missing file, a folder, a pipe or device (which could block the
+    caller forever), an unreadable or a larger file all give false. */
+bool readSmallFile (const juce::File& file, size_t maxBytes, juce::MemoryBlock& dest);
+
+/** Turns bytes into text when they are well-formed UTF-8 without NUL
+    characters (a leading byte-order mark is skipped). Anything else gives
+    false, so later parsers never see a half-decoded string. */
+bool textFromUtf8 (const void* data, size_t size, juce::String& dest);
+
+/** Parses an XML document held in memory. Documents with a DOCTYPE are
+    refused: JUCE's parser would read files named there and expands entities
+    recursively, so a crafted file could read other files or overflow the
+    stack. Documents with more than maxTags tags are refused too, which also
+    bounds how deeply the recursive parser can nest. */
+std::unique_ptr<juce::XmlElement> parseSmallXml (const juce::String& text, int maxTags);
+
+/** True when no array or object in the JSON text is nested deeper than
+    maxDepth. JUCE's JSON parser recurses once per level, so an unchecked reply
+    of a million '[' characters would overflow the stack. Strings are skipped
+    the way JUCE's parser reads them, so brackets inside strings never count. */
+bool jsonNestingWithin (const juce::String& text, int maxDepth);
+
+/** Reads a decimal integer the way C does: leading white space, an optional
+    sign, then the leading digits. No digits gives 0; values outside the range
+    of int are clamped instead of overflowing. */
+int readDecimalInt (const juce::String& text);
+
+} // namespace quorvia::newsfeed
