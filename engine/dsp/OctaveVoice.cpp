@@ -193,8 +193,10 @@ float OctaveVoice::drive(float s) noexcept
     return static_cast<float>(static_cast<double>(c * 0.43f) + 0.62999999523162842 * static_cast<double>(s));
 }
 
+// Inlined into each circuit's block loop, so the loop body is one straight
+// run of code with the circuit fixed at compile time.
 template <int C>
-inline float OctaveVoice::processSampleFor(float x) noexcept
+[[gnu::always_inline]] inline float OctaveVoice::processSampleFor(float x) noexcept
 {
     // Tracking low-pass: follows the played note through its smoother.
     {

@@ -18,8 +18,10 @@ struct StateVariableFilter
     double q = 0.7071067811865476;
     double cutoffLimit = 0.43000000715255737 * 44100.0;
 
-    // Whether a1..a3 were computed from the current cutoff, q and rate.
+    // Whether a1..a3 (and k = 1 / q) were computed from the current cutoff,
+    // q and rate.
     bool coefficientsValid = false;
+    double k = 1.0 / 0.7071067811865476;
 
     void setSampleRate(double newSampleRate) noexcept
     {
@@ -37,9 +39,15 @@ struct StateVariableFilter
 
     void updateCoefficients() noexcept
     {
+        k = 1.0 / q;
+        updateCutoffCoefficients();
+    }
+
+    // Same as updateCoefficients() when q has not changed since k was made.
+    void updateCutoffCoefficients() noexcept
+    {
         constexpr double pi = 3.14159265358979323846;
         const double g = std::tan(pi * cutoff / sampleRate);
-        const double k = 1.0 / q;
         a1 = 1.0 / (1.0 + g * (g + k));
         a2 = g * a1;
         a3 = g * a2;
@@ -54,11 +62,15 @@ struct StateVariableFilter
     // same coefficients, so the tan is skipped then.
     void setCutoffAndQ(double newCutoff, double newQ) noexcept
     {
-        if (coefficientsValid && sameBits(newCutoff, cutoff) && sameBits(newQ, q))
+        const bool sameQ = coefficientsValid && sameBits(newQ, q);
+        if (sameQ && sameBits(newCutoff, cutoff))
             return;
         cutoff = newCutoff;
         q = newQ;
-        updateCoefficients();
+        if (sameQ)
+            updateCutoffCoefficients(); // k = 1 / q is still the same value
+        else
+            updateCoefficients();
     }
 
     float process(float input) noexcept
