@@ -186,6 +186,40 @@ TEST_F(VoiceTest, FlipFlopsHoldWhileTheFilteredInputStaysBelowThreshold)
     }
 }
 
+// Below the threshold s1 = s2 = -1, so the sub-octave paths are low-passed
+// copies of -x; the second one is inverted again before its resonator.
+TEST_F(VoiceTest, HeldFlipFlopsGiveFilteredCopiesOfTheInputWithTheirSigns)
+{
+    const struct
+    {
+        int circuit;
+        float oct1, oct2;
+        double dcGain;
+    } cases[] = {
+        { OctaveVoice::circuitDefault, 1.0f, 0.0f, -1.0 }, { OctaveVoice::circuitDefault, 0.0f, 1.0f, 1.0 },
+        { OctaveVoice::circuitSynth, 1.0f, 0.0f, -1.0 },   { OctaveVoice::circuitSynth, 0.0f, 1.0f, 1.0 },
+        { OctaveVoice::circuitEnvSynth, 1.0f, 0.0f, -1.0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << OctaveVoice::circuitNames[static_cast<std::size_t>(c.circuit)] << " oct1 "
+                                        << c.oct1 << " oct2 " << c.oct2);
+        VoiceSetup s;
+        s.circuit = c.circuit;
+        s.dry = 0.0f;
+        s.oct1 = c.oct1;
+        s.oct2 = c.oct2;
+        configure(voice, s);
+        const float x = 5e-7f;
+        float y = 0.0f;
+        for (int n = 0; n < 96000; ++n)
+            y = voice.processSample(x);
+        EXPECT_FALSE(voice.divider1);
+        EXPECT_FALSE(voice.divider2);
+        EXPECT_NEAR(static_cast<double>(y) / static_cast<double>(x), c.dcGain, 1e-3);
+    }
+}
+
 // With OCT1 and OCT2 at 0 the sub-octaves drop out of the mix.
 TEST_F(VoiceTest, WithoutSubOctaveLevelsTheMixingCircuitsOutputTheDrySignal)
 {
