@@ -14,8 +14,12 @@ target_link_libraries(subkarn_juce
         juce::juce_graphics
         juce::juce_gui_basics
     PUBLIC
-        juce::juce_recommended_config_flags
-        juce::juce_recommended_lto_flags)
+        juce::juce_recommended_config_flags)
+# Link-time optimisation costs minutes per link; packaging builds only.
+option(SUBKARN_LTO "Link-time optimisation (release packaging)" OFF)
+if(SUBKARN_LTO)
+    target_link_libraries(subkarn_juce PUBLIC juce::juce_recommended_lto_flags)
+endif()
 target_compile_definitions(subkarn_juce
     PUBLIC
         JUCE_WEB_BROWSER=0
@@ -29,7 +33,9 @@ target_compile_definitions(subkarn_juce
         JUCE_MODAL_LOOPS_PERMITTED=1
         JUCE_STRICT_REFCOUNTEDPOINTER=1
         JUCE_SILENCE_XCODE_15_LINKER_WARNING=1)
-target_include_directories(subkarn_juce INTERFACE
+# JUCE's own sources are not ours to fix (libcurl deprecations and the like).
+target_compile_options(subkarn_juce PRIVATE -w)
+target_include_directories(subkarn_juce SYSTEM INTERFACE
     $<TARGET_PROPERTY:subkarn_juce,INCLUDE_DIRECTORIES>)
 target_compile_definitions(subkarn_juce INTERFACE
     $<TARGET_PROPERTY:subkarn_juce,COMPILE_DEFINITIONS>)
@@ -38,7 +44,7 @@ find_package(PkgConfig REQUIRED)
 # Debian's JUCE builds against the system codecs and libcurl but links none
 # of them; the plug-in and tools need them resolved (-z defs).
 pkg_check_modules(SUBKARN_SYSLIBS REQUIRED IMPORTED_TARGET
-    flac vorbisenc vorbisfile vorbis ogg libcurl freetype2 fontconfig alsa)
+    flac vorbisenc vorbisfile vorbis ogg libcurl freetype2 fontconfig alsa libpng libjpeg zlib)
 target_link_libraries(subkarn_juce PUBLIC PkgConfig::SUBKARN_SYSLIBS)
 
 find_package(Threads REQUIRED)

@@ -1,0 +1,149 @@
+// The one document that describes an instance: host state (wrapped in
+// JUCE's binary XML layout) and preset files (".qvp").
+
+#include "processor/SubkarnAudioProcessor.h"
+
+#include <cstring>
+
+namespace
+{
+constexpr const char* documentTag = "Subkarn_Preset";
+constexpr std::uint32_t xmlMagic = 0x21324356; // "VC2!" little-endian
+constexpr juce::uint32 hostRestoreWindowMs = 199;
+
+juce::String attributeName (const QV_NewFloatParameter& p)
+{
+    return p.displayName.removeCharacters (" ");
+}
+
+std::int32_t readLittleEndianInt (const std::uint8_t* bytes)
+{
+    std::uint32_t v = static_cast<std::uint32_t> (bytes[0])
+                      | (static_cast<std::uint32_t> (bytes[1]) << 8)
+                      | (static_cast<std::uint32_t> (bytes[2]) << 16)
+                      | (static_cast<std::uint32_t> (bytes[3]) << 24);
+    std::int32_t s;
+    std::memcpy (&s, &v, sizeof s);
+    return s;
+}
+
+// The product version 1.2.1, split at its points.
+const juce::StringArray& versionParts()
+{
+    static const auto parts = juce::StringArray::fromTokens (SUBKARN_VERSION_STRING, ".", {});
+    return parts;
+}
+
+int versionPart (int index)
+{
+    return index < versionParts().size() ? versionParts()[index].getIntValue() : 0;
+}
+} // namespace
+
+void SubkarnAudioProcessor::writeStateDocument (juce::XmlElement& element) const
+{
+    element.setAttribute ("presetName", presetName);
+    element.setAttribute ("majorVersion", versionPart (0));
+    element.setAttribute ("minorVersion", versionPart (1));
+    element.setAttribute ("revisionVersion", versionPart (2));
+
+    for (auto* p : parameterList)
+        if (p != hqParameter)
+            element.setAttribute (attributeName (*p), static_cast<double> (p->getValue()));
+
+    if (! writingPresetFile)
+    {
+        element.setAttribute ("CurrentWidth", editorWidth);
+        element.setAttribute ("CurrentHeight", editorHeight);
+        element.setAttribute ("isHQ", static_cast<double> (hqParameter->getValue()));
+        element.setAttribute ("newPluginState", 0);
+    }
+}
+
+void SubkarnAudioProcessor::applyStateDocument (const juce::XmlElement& element)
+{
+    keepRestoredValues = firstPreparePending;
+
+    if (! element.getTagName().equalsIgnoreCase (documentTag))
+        return;
+
+    presetName = element.getStringAttribute ("presetName");
+
+    const auto sinceRestore = juce::Time::getMillisecondCounter() - lastStateRestoreTime;
+    if (! writingPresetFile && sinceRestore <= hostRestoreWindowMs)
+    {
+        // Only a document that came with the host's own restore carries the
+        // window size and HQ; a preset file must not resize the editor or
+        // change the latency.
+        const auto width = element.getStringAttribute ("CurrentWidth").getIntValue();
+        if (width > 0)
+            editorWidth = width;
+        const auto height = element.getStringAttribute ("CurrentHeight").getIntValue();
+        if (height > 0)
+            editorHeight = height;
+
+        const auto hq = element.hasAttribute ("isHQ") ? element.getStringAttribute ("isHQ").getDoubleValue() : 0.0;
+        hqParameter->setValue (static_cast<float> (hq));
+    }
+
+    for (size_t i = 0; i < parameterList.size(); ++i)
+    {
+        auto* p = parameterList[i];
+        const auto key = attributeName (*p);
+
+        auto value = p->getDefaultValue();
+        if (element.hasAttribute (key))
+            value = static_cast<float> (element.getStringAttribute (key).getDoubleValue());
+
+        if (parameterLocks[i] || p->displayName == "HQ")
+            continue;
+
+        p->setValue (value);
+        p->sendValueChangedMessageToListeners (p->getValue());
+    }
+}
+
+void SubkarnAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    juce::XmlElement element (documentTag);
+    writeStateDocument (element);
+    destData.reset();
+    copyXmlToBinary (element, destData);
+}
+
+void SubkarnAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    lastStateRestoreTime = juce::Time::getMillisecondCounter();
+    keepRestoredValues = firstPreparePending;
+
+    if (data == nullptr || sizeInBytes <= 8)
+        return;
+
+    const auto* bytes = static_cast<const std::uint8_t*> (data);
+    if (static_cast<std::uint32_t> (readLittleEndianInt (bytes)) != xmlMagic)
+        return;
+
+    const auto declared = readLittleEndianInt (bytes + 4);
+    if (declared <= 0)
+        return;
+
+    const auto length = juce::jmin (static_cast<size_t> (declared), static_cast<size_t> (sizeInBytes) - 8);
+    const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (bytes + 8), static_cast<int> (length));
+
+    if (auto element = juce::parseXML (text))
+        applyStateDocument (*element);
+}
+
+void SubkarnAudioProcessor::loadPresetFile (const juce::File& file)
+{
+    // A preset is well under a kilobyte; anything huge named like one is not
+    // worth reading into memory.
+    constexpr juce::int64 maxPresetFileBytes = 1 << 20;
+    if (! file.existsAsFile() || file.getSize() > maxPresetFileBytes)
+        return;
+
+    auto element = juce::parseXML (file);
+    if (element == nullptr || ! element->getTagName().equalsIgnoreCase (documentTag))
+        return;
+    applyStateDocument (*element);
+}

@@ -1,0 +1,156 @@
+#include "processor/SubkarnAudioProcessor.h"
+
+SubkarnAudioProcessor::SubkarnAudioProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+{
+    creationTime = juce::Time::getMillisecondCounter();
+
+    hqParameter         = addFloatParameter ("HQ",     "HQ",           0.0f,   1.0f,  {},   0.0f);
+    powerParameter      = addFloatParameter ("POWER",  "Power",        0.0f,   1.0f,  {},   1.0f);
+    dryParameter        = addFloatParameter ("DRY",    "Dry",          0.0f,   100.0f, "%", 50.0f);
+    oct1Parameter       = addFloatParameter ("OCT1",   "Oct1",         0.0f,   100.0f, "%", 50.0f);
+    oct2Parameter       = addFloatParameter ("OCT2",   "Oct2",         0.0f,   100.0f, "%", 50.0f);
+    trackingParameter   = addFloatParameter ("TRK",    "Tracking",     0.0f,   100.0f, "%", 0.0f);
+    inputGainParameter  = addFloatParameter ("IGAIN",  "Input Gain",  -24.0f,  24.0f, "dB", 0.0f);
+    outputGainParameter = addFloatParameter ("OGAIN",  "Output Gain", -24.0f,  24.0f, "dB", 0.0f);
+    mixParameter        = addFloatParameter ("MIX",    "Mix",          0.0f,   100.0f, "%", 100.0f);
+    circuitParameter    = addFloatParameter ("MODS",   "Circuit Type", 0.0f,   24.0f,  {},  0.0f);
+
+    // Only the seven existing circuits are reachable, whatever the host sends.
+    circuitParameter->maxNormalisedValue.store (circuitParameter->range.convertTo0to1 (static_cast<float> (maxCircuitIndex)));
+
+    parameterLocks.fill (false);
+    randomizableParameters.fill (true);
+    for (auto index : { subkarn::hqIndex, subkarn::powerIndex, subkarn::trackingIndex,
+                        subkarn::inputGainIndex, subkarn::outputGainIndex, subkarn::mixIndex })
+        randomizableParameters[static_cast<size_t> (index)] = false;
+
+    firstPreparePending = true;
+    keepRestoredValues = false;
+    setEveryParameterNotifying (defaultValues());
+}
+
+SubkarnAudioProcessor::~SubkarnAudioProcessor() = default;
+
+QV_NewFloatParameter* SubkarnAudioProcessor::addFloatParameter (const juce::String& identifier,
+                                                                const juce::String& name,
+                                                                float minimum, float maximum,
+                                                                const juce::String& unit,
+                                                                float defaultReal)
+{
+    auto owned = std::make_unique<QV_NewFloatParameter> (*this, identifier, name,
+                                                         juce::NormalisableRange<float> (minimum, maximum),
+                                                         unit, defaultReal);
+    auto* raw = owned.get();
+    const auto index = getParameters().size();
+    addParameter (owned.release());
+    parameterList[static_cast<size_t> (index)] = raw;
+    return raw;
+}
+
+std::array<float, subkarn::numParameters> SubkarnAudioProcessor::currentValues() const
+{
+    std::array<float, subkarn::numParameters> values {};
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = parameterList[i]->getValue();
+    return values;
+}
+
+std::array<float, subkarn::numParameters> SubkarnAudioProcessor::defaultValues() const
+{
+    std::array<float, subkarn::numParameters> values {};
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = parameterList[i]->getDefaultValue();
+    return values;
+}
+
+void SubkarnAudioProcessor::setEveryParameterNotifying (const std::array<float, subkarn::numParameters>& values)
+{
+    for (size_t i = 0; i < values.size(); ++i)
+    {
+        parameterList[i]->setValue (values[i]);
+        parameterList[i]->sendValueChangedMessageToListeners (values[i]);
+    }
+}
+
+void SubkarnAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    prepareEngineBuffers (maximumExpectedSamplesPerBlock);
+
+    const bool rateChanged = sampleRate != hostSampleRate;
+    hostSampleRate = sampleRate;
+
+    if (firstPreparePending)
+    {
+        prepareEngine (engineRateFor (hostSampleRate));
+        refreshParameters();
+        reset();
+        setEveryParameterNotifying (keepRestoredValues ? currentValues() : defaultValues());
+        firstPreparePending = false;
+    }
+    else if (rateChanged)
+    {
+        // The set-up restarts every filter and smoother; the values the user
+        // set must come through it untouched.
+        const auto remembered = currentValues();
+        prepareEngine (engineRateFor (hostSampleRate));
+        refreshParameters();
+        reset();
+        setEveryParameterNotifying (remembered);
+    }
+}
+
+bool SubkarnAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto out = layouts.getMainOutputChannelSet();
+    if (out != juce::AudioChannelSet::mono() && out != juce::AudioChannelSet::stereo())
+        return false;
+    return layouts.getMainInputChannelSet() == out;
+}
+
+void SubkarnAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    const auto ins = getTotalNumInputChannels();
+    const auto outs = getTotalNumOutputChannels();
+    for (int channel = ins; channel < outs && channel < buffer.getNumChannels(); ++channel)
+        buffer.clear (channel, 0, buffer.getNumSamples());
+}
+
+juce::AudioProcessorEditor* SubkarnAudioProcessor::createEditor()
+{
+    // Until the product's own window exists, JUCE's generic editor shows the
+    // parameters.
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+void SubkarnAudioProcessor::randomizeParameters (juce::Random& windowRandom)
+{
+    for (size_t i = 0; i < parameterList.size(); ++i)
+    {
+        auto r = windowRandom.nextFloat();
+        if (r >= 1.0f)
+            r = 0.99999988f; // the largest float below 1
+
+        auto* param = parameterList[i];
+        if (param == circuitParameter)
+        {
+            // "Poly" (6) is left out on purpose: a random jump into the
+            // polyphonic shifter rarely sounds like the other circuits.
+            circuitParameter->setRealValueNotifyingHost (static_cast<float> (random.nextInt (6)));
+            continue;
+        }
+
+        if (parameterLocks[i] || ! randomizableParameters[i])
+            continue;
+
+        param->setValue (r);
+        param->sendValueChangedMessageToListeners (r);
+    }
+}
+
+juce::AudioProcessor* createPluginFilter()
+{
+    return new SubkarnAudioProcessor();
+}

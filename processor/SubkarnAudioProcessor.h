@@ -1,0 +1,121 @@
+#pragma once
+
+#include "processor/ParameterIds.h"
+#include "processor/PluginFormatFlags.h"
+#include "processor/QV_NewFloatParameter.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+// One plug-in instance: owns the parameters, the engine, the services and
+// the state the host saves. Built on the host's main thread; processBlock
+// runs on the audio thread; everything else stays on the main thread.
+class SubkarnAudioProcessor final : public juce::AudioProcessor
+{
+public:
+    SubkarnAudioProcessor();
+    ~SubkarnAudioProcessor() override;
+
+    const juce::String getName() const override { return "Subkarn"; }
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override {}
+    using juce::AudioProcessor::processBlock;
+    using juce::AudioProcessor::processBlockBypassed;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+    void reset() override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    // State and preset document (message thread).
+    void writeStateDocument (juce::XmlElement& element) const;
+    void applyStateDocument (const juce::XmlElement& element);
+    void loadPresetFile (const juce::File& file);
+
+    // The preset bar's randomize: draws one value per parameter from the
+    // window's generator and picks a circuit with `random`.
+    void randomizeParameters (juce::Random& windowRandom);
+
+    QV_NewFloatParameter& parameter (int index) const { return *parameterList[static_cast<size_t> (index)]; }
+
+    //==========================================================================
+    // Shared with the editor and the preset library (message thread).
+    float currentPresetIndex = 0.0f;
+    juce::String presetName;
+    int editorWidth = 700;
+    int editorHeight = 540;
+    bool writingPresetFile = false;
+    std::array<bool, subkarn::maxParameterSlots> parameterLocks {};
+    std::array<bool, subkarn::maxParameterSlots> randomizableParameters {};
+    juce::Random random;
+    juce::uint32 creationTime = 0;
+    const subkarn::PluginFormatFlags formatFlags;
+
+    QV_NewFloatParameter* hqParameter = nullptr;
+    QV_NewFloatParameter* powerParameter = nullptr;
+    QV_NewFloatParameter* dryParameter = nullptr;
+    QV_NewFloatParameter* oct1Parameter = nullptr;
+    QV_NewFloatParameter* oct2Parameter = nullptr;
+    QV_NewFloatParameter* trackingParameter = nullptr;
+    QV_NewFloatParameter* inputGainParameter = nullptr;
+    QV_NewFloatParameter* outputGainParameter = nullptr;
+    QV_NewFloatParameter* mixParameter = nullptr;
+    QV_NewFloatParameter* circuitParameter = nullptr;
+    std::array<QV_NewFloatParameter*, subkarn::numParameters> parameterList {};
+
+    const int maxCircuitIndex = 6;
+
+    //==========================================================================
+    // Words written by parameters on any thread and read by the audio
+    // thread's refresh: single words, relaxed atomics.
+    std::atomic<int> circuitIndex { 0 };
+    std::atomic<int> appliedCircuit { -1 };
+    std::atomic<bool> circuitChanged { false };
+    std::atomic<bool> parametersDirty { true };
+    std::atomic<float> powerTarget { 0.0f };
+
+    // Name of the circuit the audio thread applied last (empty before the
+    // first refresh). Safe from any thread: looked up by index.
+    const char* circuitName() const noexcept { return subkarn::circuitDisplayName (appliedCircuit.load (std::memory_order_relaxed)); }
+
+    double hostSampleRate = 44100.0;
+    bool firstPreparePending = true;
+    bool keepRestoredValues = false;
+    juce::uint32 lastStateRestoreTime = 0;
+
+private:
+    QV_NewFloatParameter* addFloatParameter (const juce::String& identifier, const juce::String& name,
+                                             float minimum, float maximum, const juce::String& unit,
+                                             float defaultReal);
+    void setEveryParameterNotifying (const std::array<float, subkarn::numParameters>& values);
+    std::array<float, subkarn::numParameters> currentValues() const;
+    std::array<float, subkarn::numParameters> defaultValues() const;
+
+    // Engine seams (filled in by the engine code).
+    void prepareEngineBuffers (int maximumBlockSize);
+    void prepareEngine (double engineRate);
+    void refreshParameters() noexcept;
+    double engineRateFor (double hostRate) const noexcept;
+
+    bool hqActive = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SubkarnAudioProcessor)
+};
+
+// Creates a new processor; the caller owns it.
+juce::AudioProcessor* createPluginFilter();

@@ -1,0 +1,130 @@
+#pragma once
+
+#include "shell/ClapHeaders.h"
+#include "shell/MessagePump.h"
+#include "shell/SpscQueue.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace subkarn::clap
+{
+// One CLAP plug-in instance around one JUCE processor. Every function the
+// host calls lands in a static trampoline that catches everything, so no
+// exception ever crosses into the host.
+class ClapJuceWrapper final : private juce::AudioProcessorParameter::Listener
+{
+public:
+    ClapJuceWrapper (const clap_host_t* host,
+                     std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juceInitialiser,
+                     std::unique_ptr<juce::AudioProcessor> processor);
+    ~ClapJuceWrapper() override;
+
+    const clap_plugin_t* clapPlugin() const noexcept { return &plugin; }
+
+private:
+    struct ParameterEntry
+    {
+        juce::AudioProcessorParameter* parameter = nullptr;
+        clap_id id = 0;
+        bool stepped = false;
+    };
+
+    // Changes the host made, waiting for the main thread to tell the
+    // processor's listeners (the editor, later).
+    struct HostChange
+    {
+        std::int32_t index = 0;
+        float value = 0.0f;
+    };
+
+    // Changes the processor made, waiting to go out to the host as events.
+    struct OutgoingEvent
+    {
+        enum class Kind : std::uint8_t { value, gestureBegin, gestureEnd };
+        Kind kind = Kind::value;
+        std::int32_t index = 0;
+        float value = 0.0f;
+    };
+
+    // Lifecycle
+    bool init() noexcept;
+    bool activate (double sampleRate, std::uint32_t minFrames, std::uint32_t maxFrames) noexcept;
+    void deactivate() noexcept;
+    clap_process_status process (const clap_process_t* process) noexcept;
+    const void* getExtension (const char* id) noexcept;
+    void onMainThread() noexcept;
+
+    // Events
+    void applyParameterEvent (const clap_event_param_value_t& event) noexcept;
+    void writeOutgoingEvents (const clap_output_events_t* out) noexcept;
+    void queueOutgoing (const OutgoingEvent& event);
+    void deliverHostChangesToListeners();
+    void renderRange (const clap_process_t* process, std::uint32_t start, std::uint32_t length) noexcept;
+    int indexForId (clap_id id) const noexcept;
+
+    // juce::AudioProcessorParameter::Listener
+    void parameterValueChanged (int parameterIndex, float newValue) override;
+    void parameterGestureChanged (int parameterIndex, bool gestureIsStarting) override;
+
+    // Extensions
+    static const clap_plugin_audio_ports_t audioPortsExtension;
+    static const clap_plugin_audio_ports_config_t audioPortsConfigExtension;
+    static const clap_plugin_params_t paramsExtension;
+    static const clap_plugin_state_t stateExtension;
+    static const clap_plugin_latency_t latencyExtension;
+    static const clap_plugin_tail_t tailExtension;
+    static const clap_plugin_render_t renderExtension;
+    static const clap_plugin_note_ports_t notePortsExtension;
+    static const clap_plugin_timer_support_t timerExtension;
+    static const clap_plugin_posix_fd_support_t fdExtension;
+
+    static ClapJuceWrapper& from (const clap_plugin_t* p) { return *static_cast<ClapJuceWrapper*> (p->plugin_data); }
+
+    bool audioPortInfo (std::uint32_t index, bool isInput, clap_audio_port_info_t* info) const noexcept;
+    bool audioPortsConfig (std::uint32_t index, clap_audio_ports_config_t* config) const noexcept;
+    bool selectAudioPortsConfig (clap_id configId) noexcept;
+    bool parameterInfo (std::uint32_t index, clap_param_info_t* info) const noexcept;
+    bool parameterValue (clap_id id, double* value) const noexcept;
+    bool valueToText (clap_id id, double value, char* display, std::uint32_t size) const noexcept;
+    bool textToValue (clap_id id, const char* display, double* value) const noexcept;
+    void flush (const clap_input_events_t* in, const clap_output_events_t* out) noexcept;
+    bool saveState (const clap_ostream_t* stream) noexcept;
+    bool loadState (const clap_istream_t* stream) noexcept;
+    std::uint32_t latency() const noexcept;
+    std::uint32_t tail() const noexcept;
+
+    // The JUCE initialiser is declared first so it outlives the processor.
+    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juceInitialiser;
+    const clap_host_t* const host;
+    std::unique_ptr<juce::AudioProcessor> processor;
+    clap_plugin_t plugin {};
+
+    const clap_host_params_t* hostParams = nullptr;
+    const clap_host_latency_t* hostLatency = nullptr;
+
+    std::vector<ParameterEntry> parameters;
+    SpscQueue<HostChange, 4096> hostChanges;
+    SpscQueue<OutgoingEvent, 4096> outgoing;
+    std::mutex outgoingWriters; // producers only; the consumer never locks
+    std::atomic<bool> deliveringHostChanges { false };
+
+    std::unique_ptr<MessagePump> messagePump;
+
+    std::atomic<bool> active { false };
+    bool activating = false;
+    double activeSampleRate = 44100.0;
+    std::uint32_t activeMaxFrames = 0;
+    int latencyAtActivation = 0;
+    std::atomic<bool> restartRequested { false };
+    juce::MidiBuffer emptyMidi;
+
+    JUCE_DECLARE_NON_COPYABLE (ClapJuceWrapper)
+};
+} // namespace subkarn::clap
