@@ -144,8 +144,13 @@ public:
         for (const Run& run : runs)
         {
             const auto it = run.counters.find("ns_per_sample");
-            if (it != run.counters.end() && run.run_type == Run::RT_Iteration)
-                nsPerSample[run.benchmark_name()] = it->second.value * 1e9;
+            if (it == run.counters.end())
+                continue;
+            // With --benchmark_repetitions the median stands for the figure.
+            if (run.run_type == Run::RT_Iteration && nsPerSample.count(run.run_name.str()) == 0)
+                nsPerSample[run.run_name.str()] = it->second.value * 1e9;
+            else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                nsPerSample[run.run_name.str()] = it->second.value * 1e9;
         }
     }
 };
