@@ -1,0 +1,243 @@
+#include "engine/QV_ThreadedYin.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace quorvia
+{
+float yinEstimate (const float* window, int halfWindow, float* yinBuffer,
+                   float threshold, float analysisRate) noexcept
+{
+    const int W = halfWindow;
+    yinBuffer[0] = 1.0f;
+    float runningSum = 0.0f;
+    int found = -1;
+
+    for (int tau = 1; tau < W; ++tau)
+    {
+        // Summed in single precision in increasing k: the estimates depend
+        // on the rounding, so the order is part of the behaviour.
+        float d = 0.0f;
+        for (int k = 0; k < W; ++k)
+        {
+            const float delta = window[k] - window[k + tau];
+            d += delta * delta;
+        }
+
+        runningSum += d;
+        yinBuffer[tau] = runningSum != 0.0f ? d * static_cast<float> (tau) / runningSum : 1.0f;
+
+        // A lag is only accepted once its right neighbour is known, so the
+        // test trails the computation; low lags come first and the search
+        // usually ends early.
+        if (tau >= 5)
+        {
+            const int t = tau - 3;
+            if (yinBuffer[t] < threshold && yinBuffer[t] < yinBuffer[t + 1])
+            {
+                found = t;
+                break;
+            }
+        }
+    }
+
+    if (found < 0)
+        return -1.0f;
+
+    const int before = std::max (found - 1, 0);
+    const int after = std::min (found + 1, W - 1);
+    const float s0 = yinBuffer[before];
+    const float s1 = yinBuffer[found];
+    const float s2 = yinBuffer[after];
+    const float curvature = s0 - 2.0f * s1 + s2;
+
+    // A flat parabola has no vertex: keep the whole lag.
+    float better = static_cast<float> (found);
+    if (curvature != 0.0f)
+    {
+        const float refined = static_cast<float> (found) + (s0 - s2) * 0.5f / curvature;
+        if (std::isfinite (refined) && refined > 0.0f)
+            better = refined;
+    }
+
+    return analysisRate / better;
+}
+
+//==============================================================================
+QV_ThreadedYin::QV_ThreadedYin()
+    : juce::Thread ("Pitch Tracker")
+{
+    // Every buffer gets its one and only size here, so that set-ups on the
+    // audio thread never allocate and the tracker never sees freed memory.
+    window.setSize (1, windowSize);
+    window.clear();
+    fifoBuffer.setSize (1, fifoSize);
+    fifoBuffer.clear();
+    yinBuffer.assign (static_cast<size_t> (windowSize / 2), 0.0f);
+}
+
+QV_ThreadedYin::~QV_ThreadedYin()
+{
+    stop();
+}
+
+void QV_ThreadedYin::stop()
+{
+    signalThreadShouldExit();
+    inputEvent.signal(); // cut the 100 ms wait short
+    stopThread (1000);
+}
+
+void QV_ThreadedYin::setup (double hostRate)
+{
+    inputRate = hostRate;
+
+    if (! isThreadRunning())
+    {
+        // Nobody else touches the tracker's fields: reset them in place.
+        windowSize = 2048;
+        analysisRate = defaultAnalysisRate;
+        fifoSize = 22050;
+        halfWindow = windowSize / 2;
+        threshold = 0.2f;
+        std::fill (yinBuffer.begin(), yinBuffer.end(), 0.0f);
+        resetPending.store (false, std::memory_order_relaxed);
+        fifoWrite.store (0, std::memory_order_release);
+        fifoRead.store (0, std::memory_order_release);
+        newResult.store (false, std::memory_order_relaxed);
+        startThread (juce::Thread::Priority::normal);
+        return;
+    }
+
+    // The tracker may be reading the ring right now; it empties the ring
+    // itself at its next turn and the producer holds off until then.
+    resetPending.store (true, std::memory_order_release);
+    inputEvent.signal();
+}
+
+int QV_ThreadedYin::analysisSamplesFor (int numHostSamples) const noexcept
+{
+    if (std::abs (analysisRate - inputRate) < 1e-7)
+        return numHostSamples;
+    const double ratio = inputRate / analysisRate;
+    return static_cast<int> (std::ceil (static_cast<double> (numHostSamples) / ratio));
+}
+
+int QV_ThreadedYin::pendingSamples() const noexcept
+{
+    int used = fifoWrite.load (std::memory_order_acquire) - fifoRead.load (std::memory_order_acquire);
+    if (used < 0)
+        used += fifoSize;
+    return used;
+}
+
+int QV_ThreadedYin::freeSpace() const noexcept
+{
+    return fifoSize - 1 - pendingSamples();
+}
+
+bool QV_ThreadedYin::pushHostBlock (const float* samples, int numSamples) noexcept
+{
+    if (numSamples <= 0)
+        return true;
+
+    if (std::abs (analysisRate - inputRate) < 1e-7)
+        return pushAnalysisSamples (samples, numSamples);
+
+    return writeResampled (samples, numSamples, inputRate / analysisRate, analysisSamplesFor (numSamples));
+}
+
+bool QV_ThreadedYin::pushAnalysisSamples (const float* samples, int numSamples) noexcept
+{
+    if (resetPending.load (std::memory_order_acquire) || numSamples > freeSpace())
+        return false;
+
+    const int write = fifoWrite.load (std::memory_order_relaxed);
+    const int firstRun = std::min (numSamples, fifoSize - write);
+    auto* ring = fifoBuffer.getWritePointer (0);
+    std::copy (samples, samples + firstRun, ring + write);
+    std::copy (samples + firstRun, samples + numSamples, ring);
+
+    fifoWrite.store ((write + numSamples) % fifoSize, std::memory_order_release);
+    inputEvent.signal();
+    return true;
+}
+
+bool QV_ThreadedYin::writeResampled (const float* samples, int numSamples, double ratio, int count) noexcept
+{
+    if (resetPending.load (std::memory_order_acquire) || count > freeSpace())
+        return false;
+
+    // A fresh interpolator per block: the block is resampled on its own, with
+    // an empty history. It writes straight into the ring, continuing its state
+    // across the wrap, so the two runs equal one call into a linear buffer.
+    juce::LagrangeInterpolator interpolator;
+    const int write = fifoWrite.load (std::memory_order_relaxed);
+    const int firstRun = std::min (count, fifoSize - write);
+    auto* ring = fifoBuffer.getWritePointer (0);
+
+    const int used = interpolator.process (ratio, samples, ring + write, firstRun, numSamples, 0);
+    if (count > firstRun)
+        interpolator.process (ratio, samples + used, ring, count - firstRun, std::max (numSamples - used, 0), 0);
+
+    fifoWrite.store ((write + count) % fifoSize, std::memory_order_release);
+    inputEvent.signal();
+    return true;
+}
+
+bool QV_ThreadedYin::takeNewResult (float& pitch) noexcept
+{
+    if (! newResult.load (std::memory_order_acquire))
+        return false;
+
+    newResult.store (false, std::memory_order_relaxed);
+    const juce::ScopedLock lock (resultLock);
+    pitch = latestPitch.load (std::memory_order_relaxed);
+    return true;
+}
+
+void QV_ThreadedYin::applyPendingReset() noexcept
+{
+    if (! resetPending.load (std::memory_order_acquire))
+        return;
+
+    fifoRead.store (0, std::memory_order_relaxed);
+    fifoWrite.store (0, std::memory_order_relaxed);
+    resetPending.store (false, std::memory_order_release);
+}
+
+void QV_ThreadedYin::analyseOneWindow() noexcept
+{
+    const int read = fifoRead.load (std::memory_order_relaxed);
+    const int firstRun = std::min (windowSize, fifoSize - read);
+    const auto* ring = fifoBuffer.getReadPointer (0);
+    auto* x = window.getWritePointer (0);
+    std::copy (ring + read, ring + read + firstRun, x);
+    std::copy (ring, ring + (windowSize - firstRun), x + firstRun);
+
+    // Half-window hop: consecutive windows overlap by half.
+    fifoRead.store ((read + windowSize / 2) % fifoSize, std::memory_order_release);
+
+    const juce::ScopedLock lock (resultLock);
+    const float estimate = yinEstimate (x, halfWindow, yinBuffer.data(), threshold, static_cast<float> (analysisRate));
+    latestPitch.exchange (estimate, std::memory_order_relaxed);
+    newResult.store (true, std::memory_order_release);
+    analysisCount.fetch_add (1, std::memory_order_relaxed);
+}
+
+void QV_ThreadedYin::run()
+{
+    while (! threadShouldExit())
+    {
+        applyPendingReset();
+
+        if (pendingSamples() >= windowSize)
+            analyseOneWindow();
+
+        // Catch up at once when behind; otherwise sleep until the audio
+        // thread signals, and look again at least every 100 ms.
+        if (pendingSamples() < windowSize && ! resetPending.load (std::memory_order_acquire))
+            inputEvent.wait (100);
+    }
+}
+} // namespace quorvia

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+#include <vector>
+
+namespace quorvia
+{
+// YIN period search on one window: difference function, cumulative mean
+// normalised difference, the first lag under `threshold` that is also a local
+// minimum, parabolic refinement. `window` holds 2 * halfWindow samples and
+// `yinBuffer` at least halfWindow values (overwritten). Returns the estimate
+// in Hz, or -1 when no lag qualifies (silence, noise, NaN in the window).
+float yinEstimate (const float* window, int halfWindow, float* yinBuffer,
+                   float threshold, float analysisRate) noexcept;
+
+// Estimates the played note on its own thread so that the audio thread only
+// pays for resampling and a copy into a ring. One producer (the audio
+// thread) and one consumer (the tracker thread) share the ring through two
+// atomic indices; the published pitch sits behind a lock that the audio
+// thread takes only when a new result is flagged.
+class QV_ThreadedYin final : public juce::Thread
+{
+public:
+    QV_ThreadedYin();
+    ~QV_ThreadedYin() override;
+
+    // Forgets every pending sample and starts the thread if it is not yet
+    // running. Allocates nothing: the buffers have their fixed sizes from
+    // construction. May run on the audio thread while the tracker runs.
+    void setup (double hostRate);
+
+    // Offers a block of host-rate samples: resampled to the analysis rate,
+    // written into the ring whole or, when it does not fit, dropped whole.
+    // Returns false when the block was dropped.
+    bool pushHostBlock (const float* samples, int numSamples) noexcept;
+
+    // Offers samples already at the analysis rate (same all-or-nothing rule).
+    bool pushAnalysisSamples (const float* samples, int numSamples) noexcept;
+
+    // If a result arrived since the last call: clears the flag, reads the
+    // pitch under the lock and returns true.
+    bool takeNewResult (float& pitch) noexcept;
+
+    // Output samples the hand-off produces for a host block of this length.
+    int analysisSamplesFor (int numHostSamples) const noexcept;
+
+    int pendingSamples() const noexcept;
+    int freeSpace() const noexcept;
+
+    // Asks the thread to finish and waits for it, at most 1000 ms.
+    void stop();
+
+    void run() override;
+
+    static constexpr double defaultAnalysisRate = 22050.0;
+
+    juce::WaitableEvent inputEvent;        // automatic reset
+    juce::CriticalSection resultLock;
+    double inputRate = 44100.0;            // audio thread only
+    double analysisRate = defaultAnalysisRate;
+    int windowSize = 2048;
+    juce::AudioBuffer<float> window;
+    int fifoSize = 22050;
+    juce::AudioBuffer<float> fifoBuffer;
+    std::atomic<int> fifoRead { 0 };
+    std::atomic<int> fifoWrite { 0 };
+    std::vector<float> yinBuffer;
+    int halfWindow = 1024;
+    float threshold = 0.2f;
+    std::atomic<float> latestPitch { -1.0f };
+    std::atomic<bool> newResult { false };
+
+    // Analyses run so far (for tests and the benchmark).
+    std::atomic<int> analysisCount { 0 };
+
+private:
+    bool writeResampled (const float* samples, int numSamples, double ratio, int count) noexcept;
+    void applyPendingReset() noexcept;
+    void analyseOneWindow() noexcept;
+
+    // While the thread runs, only the tracker thread may move the read
+    // index under the ring's contents; a set-up on the audio thread asks
+    // for the reset instead and the producer writes nothing until it is done.
+    std::atomic<bool> resetPending { false };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QV_ThreadedYin)
+};
+} // namespace quorvia
