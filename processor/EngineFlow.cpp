@@ -1,36 +1,285 @@
-// Per-block engine flow. Until the octave engine lands, blocks pass through.
+// Per-block engine flow: parameter refresh, dry copy, pitch-tracker hand-off
+// and read-back, the two octave voices (2x oversampled in HQ mode) and the
+// power and mix crossfades with the dry signal.
 
 #include "processor/SubkarnAudioProcessor.h"
+
+#include <cmath>
+
+namespace
+{
+// x - x is 0 for every finite x and NaN for a NaN or an infinity, so one
+// subtraction and one add per sample tell whether a run is all finite.
+bool allFinite (const float* samples, int numSamples) noexcept
+{
+    float probe = 0.0f;
+    for (int i = 0; i < numSamples; ++i)
+        probe += samples[i] - samples[i];
+    return probe == 0.0f;
+}
+
+// The states a NaN would stay in forever. Checked every block because a
+// poisoned divider chain does not always show in the output: Raw Synth
+// passes x times a held square wave and would just lose its sub-octaves.
+bool voiceStateLooksFinite (const OctaveVoice& v) noexcept
+{
+    const double sum = v.trackingFilter.ic1eq + v.trackingFilter.ic2eq
+                       + v.oct1Resonator.ic1eq + v.oct1Resonator.ic2eq
+                       + v.oct2Resonator.ic1eq + v.oct2Resonator.ic2eq
+                       + static_cast<double> (v.inputFilter.state + v.dividerFilters[0].state
+                                              + v.dividerFilters[1].state + v.dividerFilters[2].state
+                                              + v.oct1Filter.state + v.oct2Filter.state
+                                              + v.driveToneLowPass.state + v.envelope);
+    return std::isfinite (sum);
+}
+
+void recoverSmoother (OnePoleSmoother& s) noexcept
+{
+    if (! std::isfinite (s.state))
+        s.state = 0.0f;
+}
+} // namespace
 
 double SubkarnAudioProcessor::engineRateFor (double hostRate) const noexcept
 {
     return hqActive ? hostRate * 2.0 : hostRate;
 }
 
-void SubkarnAudioProcessor::prepareEngineBuffers (int) {}
+float SubkarnAudioProcessor::engineLatency() const noexcept
+{
+    return hqActive ? oversampler->getLatencyInSamples() : 0.0f;
+}
 
-void SubkarnAudioProcessor::prepareEngine (double) {}
+void SubkarnAudioProcessor::prepareEngineBuffers (int maximumBlockSize)
+{
+    preparedBlockSize = juce::jmax (1, maximumBlockSize);
+    dryBuffer.setSize (2, preparedBlockSize);
+    oversampler->initProcessing (static_cast<size_t> (preparedBlockSize));
+}
+
+void SubkarnAudioProcessor::prepareEngine (double engineRate)
+{
+    const double hostRate = hostSampleRate;
+
+    for (size_t c = 0; c < voices.size(); ++c)
+    {
+        // Sized for the HQ rate whatever the mode, so that an HQ switch on
+        // the audio thread finds all the room it needs.
+        dryDelay[c].reserveFor (hostRate * 2.0);
+        dryDelay[c].prepare (engineRate);
+
+        voices[c].reserveForSampleRate (hostRate * 2.0);
+        voices[c].prepare (engineRate);
+        voices[c].setCircuit (juce::jlimit (0, maxCircuitIndex, circuitIndex.load (std::memory_order_relaxed)));
+    }
+
+    tracker.setup (hostRate);
+
+    // State 0: right after a set-up the output is dry and the processed
+    // signal fades in.
+    powerSmoother.prepare (hostRate);
+    mixSmoother.prepare (hostRate);
+
+    // The voices lost their tracking scaling; the refresh puts it back.
+    parametersDirty.store (true, std::memory_order_relaxed);
+}
 
 void SubkarnAudioProcessor::refreshParameters() noexcept
 {
+    // HQ compares as on/off: a host value between the steps must not run a
+    // set-up every block.
+    const bool hqWanted = hqParameter->getValue() != 0.0f;
+    if (hqWanted != hqActive)
+    {
+        hqActive = hqWanted;
+        oversampler->reset();
+        prepareEngine (engineRateFor (hostSampleRate));
+    }
+
     if (! parametersDirty.exchange (false, std::memory_order_relaxed))
         return;
 
-    const auto circuit = juce::roundToInt (circuitParameter->getRealValue());
+    const auto circuit = juce::jlimit (0, maxCircuitIndex, juce::roundToInt (circuitParameter->getRealValue()));
     if (circuit != appliedCircuit.load (std::memory_order_relaxed))
     {
+        for (auto& voice : voices)
+            voice.setCircuit (circuit);
         circuitIndex.store (circuit, std::memory_order_relaxed);
         appliedCircuit.store (circuit, std::memory_order_relaxed);
         circuitChanged.store (true, std::memory_order_relaxed);
     }
+
+    const float tracking = trackingParameter->getValue();
+    const float dry = dryParameter->getValue();
+    const float oct1 = oct1Parameter->getValue();
+    const float oct2 = oct2Parameter->getValue();
+    // 1 at OCT2 = 0, rising steeply towards the top of the knob.
+    const float driveGain = (std::pow (32.1111107f, oct2) * 0.032142859f - 0.032142859f) * 100000.0f / 43.0f + 1.0f;
+
+    for (auto& voice : voices)
+    {
+        voice.setTracking (tracking);
+        voice.dryLevel.target = dry;
+        voice.oct1Level.target = oct1;
+        voice.oct2Level.target = oct2;
+        voice.driveGain = static_cast<double> (driveGain);
+    }
+
+    inputGain = std::pow (10.0f, 0.05f * inputGainParameter->getRealValue());
+    outputGain = std::pow (10.0f, 0.05f * outputGainParameter->getRealValue());
+    mixSmoother.target = mixParameter->getValue();
 }
 
-void SubkarnAudioProcessor::reset() {}
+void SubkarnAudioProcessor::reset()
+{
+    oversampler->reset();
+}
 
 void SubkarnAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
+    const int numSamples = buffer.getNumSamples();
     const auto ins = juce::jmin (getTotalNumInputChannels(), 2);
     for (int channel = ins; channel < buffer.getNumChannels(); ++channel)
-        buffer.clear (channel, 0, buffer.getNumSamples());
+        buffer.clear (channel, 0, numSamples);
+
+    // Nothing is sized before the first preparation: pass the input through.
+    if (preparedBlockSize <= 0)
+        return;
+
+    // A host that sends more than it announced gets it in prepared-size
+    // pieces rather than an allocation or an overrun.
+    for (int start = 0; start < numSamples; start += preparedBlockSize)
+        processEngineBlock (buffer, start, juce::jmin (preparedBlockSize, numSamples - start));
+}
+
+void SubkarnAudioProcessor::processEngineBlock (juce::AudioBuffer<float>& buffer, int start, int numSamples) noexcept
+{
+    powerSmoother.target = powerTarget.load (std::memory_order_relaxed);
     refreshParameters();
+
+    const int numChannels = juce::jmin (buffer.getNumChannels(), 2);
+    if (numChannels == 0)
+        return;
+
+    bool finite = true;
+    dryBuffer.setSize (numChannels, numSamples, false, false, true);
+    if (buffer.hasBeenCleared())
+    {
+        dryBuffer.clear();
+    }
+    else
+    {
+        for (int c = 0; c < numChannels; ++c)
+        {
+            dryBuffer.copyFrom (c, 0, buffer, c, start, numSamples);
+            finite = allFinite (dryBuffer.getReadPointer (c), numSamples) && finite;
+        }
+    }
+
+    if (tracker.isThreadRunning())
+    {
+        tracker.pushHostBlock (buffer.getReadPointer (0, start), numSamples);
+
+        float pitch = -1.0f;
+        if (tracker.takeNewResult (pitch) && std::isfinite (pitch) && ! std::signbit (pitch) && pitch != lastPitch)
+        {
+            lastPitch = pitch;
+            for (auto& voice : voices)
+                voice.trackingCutoff.target = juce::jmin (19000.0f, voice.trackingMultiplier * pitch);
+        }
+    }
+
+    const bool stereo = getTotalNumInputChannels() == 2 && getTotalNumOutputChannels() == 2 && numChannels == 2;
+    const int renderedChannels = stereo ? 2 : 1;
+    renderVoices (juce::dsp::AudioBlock<float> (buffer)
+                      .getSubBlock (static_cast<size_t> (start), static_cast<size_t> (numSamples))
+                      .getSubsetChannelBlock (0, static_cast<size_t> (renderedChannels)));
+
+    if (! stereo)
+        for (int c = 1; c < juce::jmin (buffer.getNumChannels(), getTotalNumOutputChannels()); ++c)
+            buffer.copyFrom (c, start, buffer, 0, start, numSamples);
+
+    mixDry (buffer, start, numSamples, renderedChannels);
+
+    for (int c = 0; c < renderedChannels; ++c)
+        finite = allFinite (buffer.getReadPointer (c, start), numSamples) && finite;
+    for (const auto& voice : voices)
+        finite = voiceStateLooksFinite (voice) && finite;
+
+    if (! finite)
+        recoverFromNonFinite (buffer, start, numSamples);
+}
+
+void SubkarnAudioProcessor::renderVoices (juce::dsp::AudioBlock<float> block) noexcept
+{
+    const juce::ScopedNoDenormals noDenormals;
+
+    const int latency = juce::roundToInt (engineLatency());
+    if (latency != getLatencySamples())
+        setLatencySamples (latency);
+
+    const auto run = [this] (juce::dsp::AudioBlock<float> samples) noexcept {
+        const auto n = static_cast<int> (samples.getNumSamples());
+        for (size_t c = 0; c < samples.getNumChannels(); ++c)
+            voices[c].processBlock (samples.getChannelPointer (c), n, inputGain, outputGain);
+    };
+
+    if (hqActive)
+    {
+        // The oversampler's stage buffer has both channels; a mono block uses
+        // only the first.
+        run (oversampler->processSamplesUp (block).getSubsetChannelBlock (0, block.getNumChannels()));
+        oversampler->processSamplesDown (block);
+    }
+    else
+    {
+        run (block);
+    }
+}
+
+void SubkarnAudioProcessor::mixDry (juce::AudioBuffer<float>& buffer, int start, int numSamples, int numChannels) noexcept
+{
+    const bool delayed = hqActive;
+    const float latency = engineLatency();
+    const float* dry[2] = { dryBuffer.getReadPointer (0), dryBuffer.getReadPointer (numChannels > 1 ? 1 : 0) };
+    float* wet[2] = { buffer.getWritePointer (0, start), buffer.getWritePointer (numChannels > 1 ? 1 : 0, start) };
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        float d[2] = { 0.0f, 0.0f };
+        for (int c = 0; c < numChannels; ++c)
+        {
+            auto& line = dryDelay[static_cast<size_t> (c)];
+            d[c] = delayed ? line.read (latency) : dry[c][i];
+            line.write (dry[c][i]);
+        }
+
+        const float m = mixSmoother.process();
+        const float p = powerSmoother.process();
+
+        for (int c = 0; c < numChannels; ++c)
+            wet[c][i] = d[c] * (1.0f - p) + p * (d[c] * (1.0f - m) + wet[c][i] * m);
+    }
+}
+
+void SubkarnAudioProcessor::recoverFromNonFinite (juce::AudioBuffer<float>& buffer, int start, int numSamples) noexcept
+{
+    // A NaN or infinity from the host (or a blow-up inside) would otherwise
+    // live on in every recursive state. Clear those states and hand the host
+    // a finite block; the next block is clean.
+    for (auto& voice : voices)
+        voice.recoverFromNonFinite();
+    for (auto& line : dryDelay)
+        line.clear();
+    oversampler->reset();
+    recoverSmoother (powerSmoother);
+    recoverSmoother (mixSmoother);
+
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+    {
+        auto* samples = buffer.getWritePointer (c, start);
+        for (int i = 0; i < numSamples; ++i)
+            if (! std::isfinite (samples[i]))
+                samples[i] = 0.0f;
+    }
 }

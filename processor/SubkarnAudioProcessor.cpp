@@ -7,6 +7,11 @@ SubkarnAudioProcessor::SubkarnAudioProcessor()
 {
     creationTime = juce::Time::getMillisecondCounter();
 
+    // One 2x half-band polyphase IIR stage at maximum quality; the latency
+    // stays fractional and the dry path is delayed to match it.
+    oversampler = std::make_unique<juce::dsp::Oversampling<float>> (
+        2, 1, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, false);
+
     hqParameter         = addFloatParameter ("HQ",     "HQ",           0.0f,   1.0f,  {},   0.0f);
     powerParameter      = addFloatParameter ("POWER",  "Power",        0.0f,   1.0f,  {},   1.0f);
     dryParameter        = addFloatParameter ("DRY",    "Dry",          0.0f,   100.0f, "%", 50.0f);
@@ -32,7 +37,11 @@ SubkarnAudioProcessor::SubkarnAudioProcessor()
     setEveryParameterNotifying (defaultValues());
 }
 
-SubkarnAudioProcessor::~SubkarnAudioProcessor() = default;
+SubkarnAudioProcessor::~SubkarnAudioProcessor()
+{
+    // The pitch tracker goes first, before any other member is torn down.
+    tracker.stop();
+}
 
 QV_NewFloatParameter* SubkarnAudioProcessor::addFloatParameter (const juce::String& identifier,
                                                                 const juce::String& name,
@@ -100,6 +109,9 @@ void SubkarnAudioProcessor::prepareToPlay (double sampleRate, int maximumExpecte
         reset();
         setEveryParameterNotifying (remembered);
     }
+
+    // A host reads the latency right after activation.
+    setLatencySamples (juce::roundToInt (engineLatency()));
 }
 
 bool SubkarnAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -1,14 +1,20 @@
 #pragma once
 
+#include "engine/DryDelayLine.h"
+#include "engine/QV_ThreadedYin.h"
+#include "engine/dsp/OctaveVoice.h"
+#include "engine/dsp/OnePoleSmoother.h"
 #include "processor/ParameterIds.h"
 #include "processor/PluginFormatFlags.h"
 #include "processor/QV_NewFloatParameter.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_dsp/juce_dsp.h>
 
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 // One plug-in instance: owns the parameters, the engine, the services and
 // the state the host saves. Built on the host's main thread; processBlock
@@ -98,6 +104,24 @@ public:
     bool keepRestoredValues = false;
     juce::uint32 lastStateRestoreTime = 0;
 
+    //==========================================================================
+    // Engine state: prepared on the activation thread, then owned by the
+    // audio thread (public for the tests and benchmarks, which read it
+    // between blocks).
+    float inputGain = 1.0f;
+    float outputGain = 1.0f;
+    OnePoleSmoother powerSmoother;
+    OnePoleSmoother mixSmoother;
+    juce::AudioBuffer<float> dryBuffer;
+    std::array<DryDelayLine, 2> dryDelay;
+    std::array<OctaveVoice, 2> voices;
+    std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
+    float lastPitch = 10.0f;
+
+    bool isHqActive() const noexcept { return hqActive; }
+    // Oversampler latency in host samples while HQ is on, otherwise 0.
+    float engineLatency() const noexcept;
+
 private:
     QV_NewFloatParameter* addFloatParameter (const juce::String& identifier, const juce::String& name,
                                              float minimum, float maximum, const juce::String& unit,
@@ -111,8 +135,20 @@ private:
     void prepareEngine (double engineRate);
     void refreshParameters() noexcept;
     double engineRateFor (double hostRate) const noexcept;
+    void processEngineBlock (juce::AudioBuffer<float>& buffer, int start, int numSamples) noexcept;
+    void renderVoices (juce::dsp::AudioBlock<float> block) noexcept;
+    void mixDry (juce::AudioBuffer<float>& buffer, int start, int numSamples, int numChannels) noexcept;
+    void recoverFromNonFinite (juce::AudioBuffer<float>& buffer, int start, int numSamples) noexcept;
 
     bool hqActive = false;
+    int preparedBlockSize = 0;
+
+public:
+    // Last member, so that it goes first: the tracker thread must stop before
+    // anything it could touch is destroyed.
+    quorvia::QV_ThreadedYin tracker;
+
+private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SubkarnAudioProcessor)
 };
