@@ -36,7 +36,12 @@ void QV_NewsfeedProcessor::start (const juce::String& cacheFilePath,
     newsTag = config.newsTag;
     thread.newsTag = config.newsTag;
     thread.configure (config, newsfeedDisabled);
-    thread.startThread (juce::Thread::Priority::normal);
+
+    // A thread that cannot start downloads nothing; the take-over then
+    // proceeds with an empty list instead of waiting for ever.
+    if (! thread.startThread (juce::Thread::Priority::normal))
+        thread.done.store (true, std::memory_order_release);
+
     startTimer (500);
 }
 
