@@ -1,0 +1,52 @@
+#pragma once
+
+// Reading and writing the small XML documents the plug-in keeps on disk
+// (settings document, preset files). Everything read from disk is treated
+// as untrusted: a file named like one of our documents may be huge, binary,
+// a device or a FIFO, or crafted to make JUCE's recursive XML parser run out
+// of stack, so it is screened before the parser ever sees it.
+
+#include <juce_core/juce_core.h>
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+
+namespace quorvia
+{
+
+struct DocumentLimits
+{
+    size_t maxBytes = 64 * 1024;
+    int maxDepth = 16; // element nesting
+};
+
+/** Parses bytes as one XML document. Null when the bytes exceed the size
+    limit, contain a zero byte, are not UTF-8 (an optional UTF-8 byte order
+    mark is allowed), carry a DOCTYPE (entity definitions could expand
+    without bound), nest elements deeper than the limit or do not parse. */
+std::unique_ptr<juce::XmlElement> parseBoundedXml (const void* data, size_t size, const DocumentLimits& limits);
+
+/** True for an ordinary file (after following links): not a folder, device,
+    socket or FIFO, whose opening could block. */
+bool isRegularFile (const juce::File& file);
+
+/** The whole content of an ordinary file of at most maxBytes; nothing when
+    the file is missing, not ordinary, too large or unreadable. */
+std::optional<juce::MemoryBlock> readSmallFile (const juce::File& file, size_t maxBytes);
+
+/** Reads and parses a document file within the limits; null otherwise. */
+std::unique_ptr<juce::XmlElement> readBoundedXmlFile (const juce::File& file, const DocumentLimits& limits);
+
+/** Writes the element in JUCE's default XML text format to a temporary file
+    beside the target, checks that every byte arrived, and only then moves it
+    over the target, so a failed or short write leaves the previous file as
+    it was. False when anything failed. */
+bool writeDocumentReplacing (const juce::XmlElement& document, const juce::File& target);
+
+/** A File for a stored path string, or an invalid File for a path that is
+    empty or not absolute (JUCE would resolve it against the working
+    folder). */
+juce::File fileFromStoredPath (const juce::String& path);
+
+} // namespace quorvia
