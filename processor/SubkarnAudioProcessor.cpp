@@ -1,11 +1,15 @@
 #include "processor/SubkarnAudioProcessor.h"
 
+#include "services/DocumentFiles.h"
+#include "services/PresetFiles.h"
+
 SubkarnAudioProcessor::SubkarnAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
 {
     creationTime = juce::Time::getMillisecondCounter();
+    settings = std::make_unique<QV_PluginSettings> (getName() + ".qvs");
 
     // One 2x half-band polyphase IIR stage at maximum quality; the latency
     // stays fractional and the dry path is delayed to match it.
@@ -35,6 +39,13 @@ SubkarnAudioProcessor::SubkarnAudioProcessor()
     firstPreparePending = true;
     keepRestoredValues = false;
     setEveryParameterNotifying (defaultValues());
+
+    settings->load();
+
+    // A new instance starts from the factory's "00 - INIT" when there is one.
+    const auto initialPreset = quorvia::findInitialPreset (quorvia::fileFromStoredPath (settings->presetsPath));
+    if (initialPreset != juce::File())
+        loadPresetFile (initialPreset);
 }
 
 SubkarnAudioProcessor::~SubkarnAudioProcessor()

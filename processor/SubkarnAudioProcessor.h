@@ -7,6 +7,7 @@
 #include "processor/ParameterIds.h"
 #include "processor/PluginFormatFlags.h"
 #include "processor/QV_NewFloatParameter.h"
+#include "services/QV_PluginSettings.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
@@ -61,6 +62,7 @@ public:
 
     //==========================================================================
     // Shared with the editor and the preset library (message thread).
+    std::unique_ptr<QV_PluginSettings> settings;
     float currentPresetIndex = 0.0f;
     juce::String presetName;
     int editorWidth = 700;
