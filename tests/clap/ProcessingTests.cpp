@@ -1,0 +1,78 @@
+#include "tests/clap/ClapFixture.h"
+
+#include <algorithm>
+
+using namespace subkarn;
+using subkarn::test::ClapTest;
+using subkarn::test::hashId;
+
+namespace
+{
+bool allFinite (const std::vector<std::vector<float>>& io)
+{
+    for (const auto& ch : io)
+        for (auto s : ch)
+            if (! std::isfinite (s))
+                return false;
+    return true;
+}
+} // namespace
+
+TEST_F (ClapTest, ProcessesBothLayoutsAtSeveralRatesAndBlockSizes)
+{
+    struct Case { clap_id config; int channels; double rate; std::uint32_t block; };
+    const Case cases[] = {
+        { 0, 2, 44100.0, 512 }, { 0, 2, 48000.0, 1 }, { 1, 1, 48000.0, 64 }, { 1, 1, 96000.0, 333 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.rate);
+        host::Host h;
+        auto instance = create (h);
+        ASSERT_TRUE (instance->selectPortsConfig (c.config));
+        ASSERT_TRUE (instance->activate (c.rate, 1, c.block));
+        EXPECT_EQ (instance->latency(), 0u);
+        EXPECT_EQ (instance->tail(), 0u);
+
+        auto io = test::sine (c.channels, 4096, 110.0, c.rate);
+        for (std::uint32_t pos = 0; pos + c.block <= io[0].size(); pos += c.block)
+            ASSERT_EQ (instance->process (io, pos, c.block), CLAP_PROCESS_CONTINUE);
+        EXPECT_TRUE (allFinite (io));
+    }
+}
+
+TEST_F (ClapTest, ParameterEventsInsideABlockAreApplied)
+{
+    host::Host h;
+    auto instance = create (h);
+    ASSERT_TRUE (instance->activate (48000.0, 32, 256));
+    auto io = test::sine (2, 256, 220.0, 48000.0);
+    // The first block carries the values the activation re-announced.
+    ASSERT_EQ (instance->process (io, 0, 256), CLAP_PROCESS_CONTINUE);
+    EXPECT_FALSE (instance->lastOutputEvents.empty());
+
+    ASSERT_EQ (instance->process (io, 0, 256, { { 10, hashId ("OCT1"), 0.2 }, { 100, hashId ("OCT1"), 0.7 },
+                                                { 100, hashId ("TRK"), 0.3 }, { 300, hashId ("MIX"), 0.1 } }),
+               CLAP_PROCESS_CONTINUE);
+    EXPECT_DOUBLE_EQ (instance->value (hashId ("OCT1")), 0.7f);
+    EXPECT_DOUBLE_EQ (instance->value (hashId ("TRK")), 0.3f);
+    EXPECT_DOUBLE_EQ (instance->value (hashId ("MIX")), 0.1f); // a late event still counts
+    EXPECT_TRUE (allFinite (io));
+
+    // Values the host sent are not echoed back to it.
+    for (const auto& e : instance->lastOutputEvents)
+        EXPECT_NE (e.paramId, hashId ("OCT1"));
+}
+
+TEST_F (ClapTest, ProcessingWithoutActivationOrBuffersIsHandled)
+{
+    host::Host h;
+    auto instance = create (h);
+    auto io = test::sine (2, 64, 220.0, 48000.0);
+    EXPECT_EQ (instance->process (io, 0, 64), CLAP_PROCESS_ERROR);
+
+    ASSERT_TRUE (instance->activate (48000.0, 1, 64));
+    clap_process_t p {};
+    p.frames_count = 64;
+    EXPECT_EQ (instance->get()->process (instance->get(), &p), CLAP_PROCESS_CONTINUE);
+}

@@ -1,0 +1,140 @@
+#include "tests/core/TestProcessor.h"
+
+#include <gtest/gtest.h>
+
+using subkarn::test::makeProcessor;
+
+namespace
+{
+void restoreMix (SubkarnAudioProcessor& p, const char* mix)
+{
+    const juce::String xml = juce::String ("<Subkarn_Preset Mix=\"") + mix + "\"/>";
+    juce::MemoryBlock block;
+    juce::MemoryOutputStream out (block, false);
+    out.writeInt (0x21324356);
+    out.writeInt (static_cast<int> (xml.getNumBytesAsUTF8()));
+    out.write (xml.toRawUTF8(), xml.getNumBytesAsUTF8());
+    out.writeByte (0);
+    out.flush();
+    p.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+}
+} // namespace
+
+TEST (ProcessorLifecycle, FirstPreparationKeepsARestoredStateButResetsStrayValues)
+{
+    auto restored = makeProcessor();
+    restoreMix (*restored, "0.3");
+    restored->prepareToPlay (44100.0, 512);
+    EXPECT_FLOAT_EQ (restored->mixParameter->getValue(), 0.3f);
+
+    auto stray = makeProcessor();
+    stray->mixParameter->setValue (0.3f); // host set it before any state
+    stray->prepareToPlay (44100.0, 512);
+    EXPECT_FLOAT_EQ (stray->mixParameter->getValue(), 1.0f);
+}
+
+TEST (ProcessorLifecycle, RateChangeKeepsEveryValue)
+{
+    auto p = makeProcessor();
+    p->prepareToPlay (44100.0, 256);
+    for (int i = 0; i < subkarn::numParameters; ++i)
+        p->parameter (i).setValue (i == 9 ? 0.125f : 0.3f + 0.05f * static_cast<float> (i));
+
+    std::array<float, 10> before {};
+    for (int i = 0; i < 10; ++i)
+        before[static_cast<size_t> (i)] = p->parameter (i).getValue();
+
+    p->prepareToPlay (44100.0, 256);
+    p->prepareToPlay (48000.0, 1024);
+    EXPECT_EQ (p->hostSampleRate, 48000.0);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_FLOAT_EQ (p->parameter (i).getValue(), before[static_cast<size_t> (i)]) << i;
+}
+
+TEST (ProcessorLifecycle, RePushTellsListenersEvenWithoutChange)
+{
+    struct Counter : juce::AudioProcessorParameter::Listener
+    {
+        int calls = 0;
+        void parameterValueChanged (int, float) override { ++calls; }
+        void parameterGestureChanged (int, bool) override {}
+    } counter;
+
+    auto p = makeProcessor();
+    p->dryParameter->addListener (&counter);
+    p->prepareToPlay (44100.0, 256); // first: re-push
+    p->prepareToPlay (44100.0, 256); // same rate: nothing
+    p->prepareToPlay (96000.0, 256); // new rate: re-push
+    p->dryParameter->removeListener (&counter);
+    EXPECT_EQ (counter.calls, 2);
+}
+
+TEST (ProcessorLifecycle, CircuitTextFollowsTheAppliedCircuit)
+{
+    auto p = makeProcessor();
+    EXPECT_EQ (p->circuitParameter->getText (0.0f, 64), ""); // nothing applied yet
+    p->prepareToPlay (48000.0, 64);
+    EXPECT_EQ (p->circuitParameter->getText (0.25f, 64), "Default");
+
+    p->circuitParameter->setValue (3.0f / 24.0f);
+    juce::AudioBuffer<float> buffer (2, 64);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    p->processBlock (buffer, midi);
+    EXPECT_EQ (p->circuitParameter->getText (0.0f, 64), "Env Synth");
+    EXPECT_TRUE (p->circuitChanged.load());
+}
+
+TEST (ProcessorLifecycle, AcceptsExactlyMonoAndStereoPairs)
+{
+    using Set = juce::AudioChannelSet;
+    struct Case { Set in, out; bool accepted; };
+    const Case cases[] = {
+        { Set::stereo(), Set::stereo(), true },
+        { Set::mono(), Set::mono(), true },
+        { Set::mono(), Set::stereo(), false },
+        { Set::stereo(), Set::mono(), false },
+        { Set::create5point1(), Set::create5point1(), false },
+        { Set::disabled(), Set::stereo(), false },
+    };
+    auto p = makeProcessor();
+    for (const auto& c : cases)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (c.in);
+        layout.outputBuses.add (c.out);
+        EXPECT_EQ (p->checkBusesLayoutSupported (layout), c.accepted)
+            << c.in.getDescription() << " -> " << c.out.getDescription();
+    }
+}
+
+TEST (ProcessorLifecycle, BypassedPassesTheInputUnchanged)
+{
+    auto p = makeProcessor();
+    p->prepareToPlay (44100.0, 32);
+    juce::AudioBuffer<float> buffer (2, 32);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 32; ++i)
+            buffer.setSample (c, i, 0.01f * static_cast<float> (i - c));
+    juce::AudioBuffer<float> copy (buffer);
+    juce::MidiBuffer midi;
+    p->processBlockBypassed (buffer, midi);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 32; ++i)
+            EXPECT_EQ (buffer.getSample (c, i), copy.getSample (c, i));
+}
+
+TEST (ProcessorLifecycle, ReportsItsFixedCapabilities)
+{
+    auto p = makeProcessor();
+    EXPECT_EQ (p->getName(), "Subkarn");
+    EXPECT_EQ (p->getTailLengthSeconds(), 0.0);
+    EXPECT_EQ (p->getLatencySamples(), 0);
+    EXPECT_EQ (p->getNumPrograms(), 1);
+    EXPECT_EQ (p->getCurrentProgram(), 0);
+    EXPECT_EQ (p->getProgramName (3), "");
+    EXPECT_FALSE (p->acceptsMidi());
+    EXPECT_FALSE (p->producesMidi());
+    EXPECT_FALSE (p->supportsDoublePrecisionProcessing());
+    EXPECT_TRUE (p->hasEditor());
+}
