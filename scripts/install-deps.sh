@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs everything the build, the tests and the tools need, from Debian's
+# repositories only. Safe to run again.
+set -euo pipefail
+
+packages=(
+    build-essential cmake pkg-config ccache git
+    juce-modules-source dpf-source            # JUCE 7.0.5 and the CLAP 1.1.1 C headers
+    fonts-paratype fonts-font-awesome         # typefaces embedded at build time
+    libflac-dev libvorbis-dev libogg-dev      # the renderer's audio formats
+    libgtest-dev libgmock-dev libbenchmark-dev
+    clang libclang-rt-14-dev                  # libFuzzer targets
+    python3                                   # loopback HTTP server in the news tests
+    xvfb x11-utils                            # anything that needs a display
+    qtractor                                  # a real host's plug-in scanner, used by a test
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+    echo "install-deps: all packages present"
+    exit 0
+fi
+
+SUDO=""
+[ "$(id -u)" -eq 0 ] || SUDO="sudo"
+echo "install-deps: installing ${missing[*]}"
+$SUDO apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+echo "install-deps: done"
