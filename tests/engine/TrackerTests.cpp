@@ -1,0 +1,197 @@
+// The pitch tracker: the YIN maths on single windows, and the thread with
+// its ring (window length, hop, dropped blocks, stopping).
+#include "tests/engine/EngineTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace subkarn::enginetest;
+using quorvia::QV_ThreadedYin;
+
+namespace
+{
+std::vector<float> sineWindow (double frequency, double sampleRate, int length, double phase = 0.3)
+{
+    std::vector<float> x (static_cast<size_t> (length));
+    for (int n = 0; n < length; ++n)
+        x[static_cast<size_t> (n)] = static_cast<float> (0.5 * std::sin (2.0 * pi * frequency * n / sampleRate + phase));
+    return x;
+}
+
+float yinOn (const std::vector<float>& window)
+{
+    std::vector<float> scratch (window.size() / 2);
+    return quorvia::yinEstimate (window.data(), static_cast<int> (window.size() / 2), scratch.data(), 0.2f, 22050.0f);
+}
+
+bool waitFor (const std::function<bool()>& condition, int milliseconds = 2000)
+{
+    for (int i = 0; i < milliseconds; ++i)
+    {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+    return condition();
+}
+} // namespace
+
+// Steady sines across the bass range, several phases each. The estimate of
+// the plain YIN with a parabola through the normalised difference is biased
+// by a few cents at most; the benchmark reports the exact figures.
+TEST (YinEstimate, SteadySinesLandWithinAFewCents)
+{
+    for (const double f : { 41.2, 55.0, 82.4, 110.0, 220.0, 440.0 })
+        for (const double phase : { 0.0, 1.1, 2.5 })
+        {
+            const float estimate = yinOn (sineWindow (f, 22050.0, 2048, phase));
+            ASSERT_GT (estimate, 0.0f) << f;
+            EXPECT_LT (std::abs (cents (static_cast<double> (estimate), f)), 5.0) << f << " Hz, phase " << phase;
+        }
+}
+
+TEST (YinEstimate, SilenceAndBrokenInputGiveNoPitch)
+{
+    EXPECT_EQ (yinOn (std::vector<float> (2048, 0.0f)), -1.0f);
+    EXPECT_EQ (yinOn (std::vector<float> (2048, 0.25f)), -1.0f); // DC: d is 0 at every lag
+
+    auto poisoned = sineWindow (110.0, 22050.0, 2048);
+    poisoned[700] = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_EQ (yinOn (poisoned), -1.0f);
+}
+
+TEST (YinEstimate, PeriodsBelowTheLongestLagAreNotFound)
+{
+    // 22050 / 1020 = 21.6 Hz is the longest period it can test.
+    EXPECT_EQ (yinOn (sineWindow (15.0, 22050.0, 2048)), -1.0f);
+}
+
+//==============================================================================
+TEST (ThreadedYin, FirstEstimateNeedsAWholeWindowThenOneEveryHop)
+{
+    QV_ThreadedYin tracker;
+    tracker.setup (22050.0); // the analysis rate: samples go in as they are
+    ASSERT_TRUE (tracker.isThreadRunning());
+
+    const auto x = sineWindow (110.0, 22050.0, 4096);
+    ASSERT_TRUE (tracker.pushAnalysisSamples (x.data(), 2047));
+    std::this_thread::sleep_for (std::chrono::milliseconds (250)); // more than two 100 ms waits
+    EXPECT_EQ (tracker.analysisCount.load(), 0);
+    float pitch = 0.0f;
+    EXPECT_FALSE (tracker.takeNewResult (pitch));
+
+    ASSERT_TRUE (tracker.pushAnalysisSamples (x.data() + 2047, 1));
+    ASSERT_TRUE (waitFor ([&] { return tracker.analysisCount.load() == 1; }));
+    ASSERT_TRUE (tracker.takeNewResult (pitch));
+    EXPECT_NEAR (pitch, 110.0f, 0.5f);
+    EXPECT_EQ (tracker.pendingSamples(), 1024); // the hop is half a window
+    EXPECT_FALSE (tracker.takeNewResult (pitch)); // the flag is cleared by the read
+
+    ASSERT_TRUE (tracker.pushAnalysisSamples (x.data() + 2048, 1023));
+    std::this_thread::sleep_for (std::chrono::milliseconds (150));
+    EXPECT_EQ (tracker.analysisCount.load(), 1);
+    ASSERT_TRUE (tracker.pushAnalysisSamples (x.data() + 3071, 1));
+    EXPECT_TRUE (waitFor ([&] { return tracker.analysisCount.load() == 2; }));
+}
+
+TEST (ThreadedYin, SilencePublishesMinusOne)
+{
+    QV_ThreadedYin tracker;
+    tracker.setup (22050.0);
+    const std::vector<float> silence (2048, 0.0f);
+    ASSERT_TRUE (tracker.pushAnalysisSamples (silence.data(), 2048));
+    ASSERT_TRUE (waitFor ([&] { return tracker.analysisCount.load() == 1; }));
+    float pitch = 0.0f;
+    ASSERT_TRUE (tracker.takeNewResult (pitch));
+    EXPECT_EQ (pitch, -1.0f);
+}
+
+// The tracker is held inside an analysis (the test owns its lock) so the ring
+// cannot drain: a block that does not fit is refused whole, and accepted
+// again once the tracker has made room.
+TEST (ThreadedYin, ABlockThatDoesNotFitIsDroppedWhole)
+{
+    QV_ThreadedYin tracker;
+    tracker.setup (48000.0);
+    const auto host = sineWindow (110.0, 48000.0, 256);
+    const auto x = sineWindow (110.0, 22050.0, 44100);
+
+    {
+        const juce::ScopedLock holdTheTracker (tracker.resultLock);
+        ASSERT_TRUE (tracker.pushAnalysisSamples (x.data(), 2048));
+        // It takes the window, moves on by a hop and waits for the lock.
+        ASSERT_TRUE (waitFor ([&] { return tracker.pendingSamples() == 1024; }));
+
+        const int needed = tracker.analysisSamplesFor (256);
+        EXPECT_EQ (needed, 118); // ceil(256 / (48000 / 22050))
+
+        const int fillTo = tracker.freeSpace() - (needed - 1); // leave one slot too few
+        ASSERT_TRUE (tracker.pushAnalysisSamples (x.data() + 2048, fillTo));
+        const int before = tracker.pendingSamples();
+        EXPECT_FALSE (tracker.pushHostBlock (host.data(), 256));
+        EXPECT_EQ (tracker.pendingSamples(), before); // nothing of it was written
+
+        ASSERT_TRUE (tracker.pushAnalysisSamples (x.data(), needed - 1));
+        EXPECT_EQ (tracker.freeSpace(), 0); // one slot always stays empty
+        EXPECT_FALSE (tracker.pushAnalysisSamples (x.data(), 1));
+    }
+
+    ASSERT_TRUE (waitFor ([&] { return tracker.freeSpace() >= 118; }));
+    EXPECT_TRUE (tracker.pushHostBlock (host.data(), 256));
+}
+
+TEST (ThreadedYin, ResamplesHostBlocksToTheAnalysisRate)
+{
+    struct Case { double rate; int block; int expected; };
+    for (const auto c : { Case { 44100.0, 256, 128 }, Case { 48000.0, 256, 118 }, Case { 96000.0, 512, 118 },
+                          Case { 22050.0, 300, 300 }, Case { 11025.0, 100, 200 } })
+    {
+        QV_ThreadedYin tracker;
+        tracker.inputRate = c.rate; // without starting the thread
+        EXPECT_EQ (tracker.analysisSamplesFor (c.block), c.expected) << c.rate;
+        const auto x = sineWindow (110.0, c.rate, c.block);
+        ASSERT_TRUE (tracker.pushHostBlock (x.data(), c.block));
+        EXPECT_EQ (tracker.pendingSamples(), c.expected) << c.rate;
+    }
+}
+
+// A set-up while the thread runs (an HQ switch does this on the audio
+// thread) forgets what is pending; the next estimate needs a whole new window.
+TEST (ThreadedYin, SetUpWhileRunningEmptiesTheRing)
+{
+    QV_ThreadedYin tracker;
+    tracker.setup (22050.0);
+    const auto x = sineWindow (220.0, 22050.0, 4096);
+    ASSERT_TRUE (tracker.pushAnalysisSamples (x.data(), 1500));
+    tracker.setup (22050.0);
+    ASSERT_TRUE (waitFor ([&] { return tracker.pendingSamples() == 0 && tracker.freeSpace() == 22049; }));
+
+    // Wait until the tracker took the reset, then feed a window minus one.
+    ASSERT_TRUE (waitFor ([&] { return tracker.pushAnalysisSamples (x.data(), 1); }));
+    ASSERT_TRUE (tracker.pushAnalysisSamples (x.data() + 1, 2046));
+    std::this_thread::sleep_for (std::chrono::milliseconds (150));
+    EXPECT_EQ (tracker.analysisCount.load(), 0);
+    ASSERT_TRUE (tracker.pushAnalysisSamples (x.data() + 2047, 1));
+    EXPECT_TRUE (waitFor ([&] { return tracker.analysisCount.load() == 1; }));
+}
+
+TEST (ThreadedYin, StopsPromptlyWhileWaitingForInput)
+{
+    QV_ThreadedYin tracker;
+    tracker.setup (44100.0);
+    ASSERT_TRUE (tracker.isThreadRunning());
+    tracker.stop();
+    EXPECT_FALSE (tracker.isThreadRunning());
+}
+
+TEST (ThreadedYin, DestroyingAProcessorStopsItsTrackerWithinASecond)
+{
+    auto p = makeProcessor ({});
+    ASSERT_TRUE (p->tracker.isThreadRunning());
+    Runner runner { *p };
+    runner.run (sine (110.0, 48000.0), 48000); // keep it busy
+
+    const auto start = std::chrono::steady_clock::now();
+    p.reset();
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_LT (std::chrono::duration_cast<std::chrono::milliseconds> (elapsed).count(), 1000);
+}
