@@ -4,9 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdlib>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 using subkarn::testing::ScratchFolder;
@@ -346,17 +344,7 @@ TEST_F (SettingsStore, AFailedWriteLeavesThePreviousDocument)
     const auto before = scratch.settingsDocument().loadFileAsString();
     s.savedWidth = 1500;
 
-    // Files may not grow past a few bytes while the save runs: the temporary
-    // file's write fails (this works for every user, root included).
-    struct rlimit saved {};
-    ASSERT_EQ (::getrlimit (RLIMIT_FSIZE, &saved), 0);
-    auto* previousHandler = std::signal (SIGXFSZ, SIG_IGN);
-    struct rlimit tiny = saved;
-    tiny.rlim_cur = 16;
-    ASSERT_EQ (::setrlimit (RLIMIT_FSIZE, &tiny), 0);
-    const auto written = s.save();
-    ::setrlimit (RLIMIT_FSIZE, &saved);
-    std::signal (SIGXFSZ, previousHandler);
+    const auto written = subkarn::testing::withTinyFileSizeLimit ([&] { return s.save(); });
 
     EXPECT_FALSE (written);
     EXPECT_EQ (scratch.settingsDocument().loadFileAsString(), before);

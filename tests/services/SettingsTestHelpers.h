@@ -8,6 +8,20 @@
 
 #include <juce_core/juce_core.h>
 
+#include <csignal>
+#include <sys/resource.h>
+
+#include <ostream>
+
+namespace juce
+{
+// Readable failure messages for lists of names.
+inline void PrintTo (const StringArray& strings, std::ostream* os)
+{
+    *os << "{ \"" << strings.joinIntoString ("\", \"") << "\" }";
+}
+} // namespace juce
+
 namespace subkarn::testing
 {
 class ScratchFolder
@@ -45,4 +59,22 @@ public:
 private:
     juce::File folder;
 };
+
+// Runs fn while no file may grow past a few bytes, so that writing a document
+// fails part-way the way a full disk makes it fail (this works for every
+// user, root included, where a read-only folder would not).
+template <typename Fn>
+auto withTinyFileSizeLimit (Fn&& fn)
+{
+    struct rlimit saved {};
+    ::getrlimit (RLIMIT_FSIZE, &saved);
+    auto* previousHandler = std::signal (SIGXFSZ, SIG_IGN);
+    struct rlimit tiny = saved;
+    tiny.rlim_cur = 16;
+    ::setrlimit (RLIMIT_FSIZE, &tiny);
+    auto result = fn();
+    ::setrlimit (RLIMIT_FSIZE, &saved);
+    std::signal (SIGXFSZ, previousHandler);
+    return result;
+}
 } // namespace subkarn::testing

@@ -1,0 +1,255 @@
+#include "services/QV_PresetLibrary.h"
+
+#include "processor/SubkarnAudioProcessor.h"
+#include "services/DocumentFiles.h"
+#include "services/PresetFiles.h"
+#include "services/QV_PluginSettings.h"
+
+#include <climits>
+#include <cstdlib>
+
+namespace quorvia
+{
+namespace
+{
+// The folder's real location, links resolved, so that a link back to a
+// parent folder is recognised as a folder already listed.
+std::string realFolderPath (const juce::File& folder)
+{
+   #if ! JUCE_WINDOWS
+    if (char* resolved = ::realpath (folder.getFullPathName().toRawUTF8(), nullptr))
+    {
+        std::string path (resolved);
+        std::free (resolved);
+        return path;
+    }
+   #endif
+    return folder.getFullPathName().toStdString();
+}
+} // namespace
+
+const char* const QV_PresetLibrary::resetTitle = "Reset preset";
+const char* const QV_PresetLibrary::resetQuestion = "Do you want to reload the preset and discard your changes?";
+
+QV_PresetLibrary::QV_PresetLibrary (SubkarnAudioProcessor& processorToUse, QV_PluginSettings& settingsToUse,
+                                    PresetDialogs& dialogsToUse)
+    : processor (processorToUse), settings (settingsToUse), dialogs (dialogsToUse)
+{
+}
+
+//==============================================================================
+void QV_PresetLibrary::rebuild (const juce::String& folder)
+{
+    presetNames.clear();
+    presetPaths.clear();
+    rootPath = folder;
+    itemCounter = 0;
+    juce::PopupMenu throwAway;
+    addFolderToMenu (throwAway, fileFromStoredPath (rootPath));
+}
+
+juce::PopupMenu QV_PresetLibrary::buildPopup()
+{
+    juce::PopupMenu popup;
+    itemCounter = 0;
+    addFolderToMenu (popup, fileFromStoredPath (rootPath));
+    popup.addSeparator();
+    popup.addItem (openPresetsFolderId, "Open presets folder");
+    return popup;
+}
+
+void QV_PresetLibrary::addFolderToMenu (juce::PopupMenu& popup, const juce::File& folder)
+{
+    std::set<std::string> visited;
+    addFolder (popup, folder, visited);
+}
+
+void QV_PresetLibrary::addFolder (juce::PopupMenu& popup, const juce::File& folder, std::set<std::string>& visited)
+{
+    if (folder == juce::File() || ! folder.isDirectory() || ! visited.insert (realFolderPath (folder)).second)
+        return;
+
+    auto children = folder.findChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, false, "*");
+    if (children.size() >= 2)
+    {
+        PresetPathOrder order;
+        children.sort (order);
+    }
+
+    for (const auto& child : children)
+    {
+        if (child.isDirectory())
+        {
+            // A link to a folder listed already (its own parent, say) would
+            // make the walk endless; each real folder appears once.
+            if (visited.count (realFolderPath (child)) != 0)
+                continue;
+            juce::PopupMenu subMenu;
+            addFolder (subMenu, child, visited);
+            popup.addSubMenu (child.getFileName(), std::move (subMenu), true);
+        }
+        else if (isPresetFileName (child))
+        {
+            const auto name = child.getFileNameWithoutExtension();
+            popup.addItem (itemCounter + 1, name, true, itemCounter == currentIndex);
+            presetNames.set (itemCounter, name);
+            presetPaths.set (itemCounter, child.getFullPathName());
+            ++itemCounter;
+        }
+    }
+}
+
+void QV_PresetLibrary::menuItemChosen (int result)
+{
+    if (result > 0)
+        selectEntry (result - 1);
+    else if (result == openPresetsFolderId)
+        dialogs.revealFolder (fileFromStoredPath (rootPath));
+}
+
+void QV_PresetLibrary::setModified (bool flag)
+{
+    modified = flag;
+    setText (presetNames[currentIndex] + (flag ? "*" : ""));
+}
+
+void QV_PresetLibrary::selectEntry (int index)
+{
+    currentIndex = index;
+    setText (presetNames[index]);
+}
+
+void QV_PresetLibrary::setText (const juce::String& text)
+{
+    if (text == shownText)
+        return;
+    shownText = text;
+    if (onTextChanged)
+        onTextChanged (text);
+    else
+        loadSelectedPreset();
+}
+
+//==============================================================================
+int QV_PresetLibrary::entryBefore (int index, int count) const noexcept
+{
+    if (index > count)
+        return 0;
+    return (index <= 0 ? count : index) - 1;
+}
+
+void QV_PresetLibrary::previousPreset()
+{
+    const auto next = entryBefore (currentIndex, presetPaths.size());
+    if (next >= 0)
+        selectEntry (next);
+}
+
+void QV_PresetLibrary::nextPreset()
+{
+    const auto n = presetPaths.size();
+    const auto c = currentIndex;
+    const auto next = c + 1 >= n ? 0 : (c < -1 ? n - 1 : c + 1);
+    if (next >= 0)
+        selectEntry (next);
+}
+
+bool QV_PresetLibrary::savePreset()
+{
+    const auto chosen = dialogs.chooseSaveFile ("Save Preset", fileFromStoredPath (settings.userPresetsPath), "*.qvp");
+    if (! chosen.has_value() || *chosen == juce::File())
+        return false;
+
+    const auto& file = *chosen;
+    const auto previousName = processor.presetName;
+    processor.presetName = file.getFileNameWithoutExtension();
+    settings.userPresetsPath = file.getFullPathName();
+
+    if (! writePresetFile (processor, file))
+    {
+        // Nothing was saved: the edits are still unsaved, and selecting an
+        // entry now would load another preset over them.
+        processor.presetName = previousName;
+        return false;
+    }
+
+    settings.presetModified = false;
+    rebuild (settings.presetsPath);
+
+    const auto found = presetNames.indexOf (file.getFileNameWithoutExtension(), false);
+    selectEntry (found >= 0 ? found : 1);
+    return true;
+}
+
+bool QV_PresetLibrary::deletePreset()
+{
+    if (! juce::isPositiveAndBelow (currentIndex, presetPaths.size()))
+        return false;
+
+    const auto file = fileFromStoredPath (presetPaths[currentIndex]);
+    if (! dialogs.confirm ("Delete preset",
+                           "Do you want to permanently delete " + file.getFileNameWithoutExtension() + "?"))
+        return false;
+
+    if (file == juce::File() || ! file.deleteFile())
+        return false;
+
+    const auto deletedIndex = currentIndex;
+    rebuild (settings.presetsPath);
+    const auto before = entryBefore (deletedIndex, presetPaths.size());
+    if (before >= 0)
+        selectEntry (before);
+    return true;
+}
+
+void QV_PresetLibrary::resetPreset()
+{
+    if (! dialogs.confirm (resetTitle, resetQuestion))
+        return;
+
+    loadEntry (currentIndex);
+    settings.presetModified = false;
+    setModified (false);
+}
+
+void QV_PresetLibrary::randomizeParameters()
+{
+    processor.randomizeParameters (windowRandom);
+    settings.presetModified = true;
+    setModified (true);
+}
+
+void QV_PresetLibrary::loadSelectedPreset()
+{
+    if (processor.currentPresetIndex == static_cast<float> (currentIndex))
+        return;
+
+    loadEntry (currentIndex);
+    windowPresetName = processor.presetName;
+    processor.currentPresetIndex = static_cast<float> (currentIndex);
+}
+
+void QV_PresetLibrary::loadEntry (int index)
+{
+    // A file that is gone, not a preset, or not ours changes nothing; the
+    // menu keeps showing its name.
+    if (juce::isPositiveAndBelow (index, presetPaths.size()))
+        loadPresetInto (processor, fileFromStoredPath (presetPaths[index]));
+}
+
+void QV_PresetLibrary::syncFromProcessor()
+{
+    const bool initialRule = processor.currentPresetIndex == 0.0f && processor.presetName.isEmpty();
+    const auto wanted = initialRule ? juce::String (initialPresetName) : processor.presetName;
+    windowPresetName = wanted;
+
+    const auto found = presetNames.indexOf (wanted, false);
+    const auto index = found >= 0 ? found : 1;
+    processor.currentPresetIndex = static_cast<float> (index);
+
+    selectEntry (index);
+    if (! initialRule)
+        setModified (settings.presetModified);
+}
+
+} // namespace quorvia
