@@ -10,12 +10,22 @@ namespace
 {
 // x - x is 0 for every finite x and NaN for a NaN or an infinity, so one
 // subtraction and one add per sample tell whether a run is all finite.
+// Eight independent sums keep it off the add latency and let the compiler
+// use vector registers without reassociating anything.
 bool allFinite (const float* samples, int numSamples) noexcept
 {
-    float probe = 0.0f;
-    for (int i = 0; i < numSamples; ++i)
-        probe += samples[i] - samples[i];
-    return probe == 0.0f;
+    float probe[8] = {};
+    int i = 0;
+    for (; i + 8 <= numSamples; i += 8)
+        for (int k = 0; k < 8; ++k)
+            probe[k] += samples[i + k] - samples[i + k];
+    for (; i < numSamples; ++i)
+        probe[0] += samples[i] - samples[i];
+
+    float all = 0.0f;
+    for (const float p : probe)
+        all += p;
+    return all == 0.0f;
 }
 
 // The states a NaN would stay in forever. Checked every block because a
