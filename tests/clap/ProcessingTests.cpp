@@ -59,9 +59,40 @@ TEST_F (ClapTest, ParameterEventsInsideABlockAreApplied)
     EXPECT_DOUBLE_EQ (instance->value (hashId ("MIX")), 0.1f); // a late event still counts
     EXPECT_TRUE (allFinite (io));
 
-    // Values the host sent are not echoed back to it.
+    // Values the host sent reach the processor's listeners on the main
+    // thread, and are not echoed back to the host.
+    h.runMainLoopOnce (instance->get());
+    instance->flush();
+    ASSERT_EQ (instance->process (io, 0, 256), CLAP_PROCESS_CONTINUE);
     for (const auto& e : instance->lastOutputEvents)
         EXPECT_NE (e.paramId, hashId ("OCT1"));
+}
+
+TEST_F (ClapTest, HqChangesTheLatencyThroughARestart)
+{
+    host::Host h;
+    auto instance = create (h);
+    ASSERT_TRUE (instance->activate (48000.0, 32, 256));
+    EXPECT_EQ (instance->latency(), 0u);
+
+    auto io = test::sine (2, 256, 110.0, 48000.0);
+    ASSERT_EQ (instance->process (io, 0, 256, { { 0, hashId ("HQ"), 1.0 } }), CLAP_PROCESS_CONTINUE);
+    EXPECT_EQ (h.restartRequests, 1);
+
+    // The host restarts the plug-in and reads the new latency.
+    instance->deactivate();
+    ASSERT_TRUE (instance->activate (48000.0, 32, 256));
+    const auto hqLatency = instance->latency();
+    EXPECT_GT (hqLatency, 0u);
+    EXPECT_LT (hqLatency, 16u);
+    ASSERT_EQ (instance->process (io, 0, 256), CLAP_PROCESS_CONTINUE);
+    EXPECT_EQ (h.restartRequests, 1); // nothing new to report
+
+    ASSERT_EQ (instance->process (io, 0, 256, { { 0, hashId ("HQ"), 0.0 } }), CLAP_PROCESS_CONTINUE);
+    EXPECT_EQ (h.restartRequests, 2);
+    instance->deactivate();
+    ASSERT_TRUE (instance->activate (48000.0, 32, 256));
+    EXPECT_EQ (instance->latency(), 0u);
 }
 
 TEST_F (ClapTest, ProcessingWithoutActivationOrBuffersIsHandled)
