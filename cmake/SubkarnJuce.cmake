@@ -44,7 +44,7 @@ find_package(PkgConfig REQUIRED)
 # Debian's JUCE builds against the system codecs and libcurl but links none
 # of them; the plug-in and tools need them resolved (-z defs).
 pkg_check_modules(SUBKARN_SYSLIBS REQUIRED IMPORTED_TARGET
-    flac vorbisenc vorbisfile vorbis ogg libcurl freetype2 fontconfig alsa libpng libjpeg zlib)
+    flac vorbisenc vorbisfile vorbis ogg libcurl freetype2 fontconfig libpng libjpeg zlib)
 target_link_libraries(subkarn_juce PUBLIC PkgConfig::SUBKARN_SYSLIBS)
 
 find_package(Threads REQUIRED)
