@@ -3,6 +3,7 @@
 //   Engine/<circuit>/<HQ|plain>: processBlock at 48 kHz stereo in 256-sample
 //       blocks; "realtime_x" is seconds of audio per CPU second of the
 //       calling thread (the tracker's thread is not counted here).
+//   Engine/BlockWithHqSwitch: one block that switches HQ (a full set-up).
 //   Yin/<signal>: one analysis of one 2048-sample window.
 //
 // After the timed runs it prints the tracker thread's own CPU cost per
@@ -88,6 +89,31 @@ void benchEngine (benchmark::State& state, int circuit, bool hq)
     }
 
     state.counters["realtime_x"] = benchmark::Counter (blockSize / rate, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// A block that carries an HQ switch: the full set-up at the new engine rate
+// (voices, clipper curves, delay lines, tracker ring) runs on the audio
+// thread inside it.
+void benchHqSwitch (benchmark::State& state)
+{
+    SubkarnAudioProcessor p;
+    p.setRateAndBufferSizeDetails (rate, blockSize);
+    p.prepareToPlay (rate, blockSize);
+    const auto source = bassLine (rate, 0);
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    bool hq = false;
+    const juce::ScopedLock parkTheTracker (p.tracker.resultLock);
+    for (auto _ : state)
+    {
+        hq = ! hq;
+        p.parameter (subkarn::hqIndex).setValue (hq ? 1.0f : 0.0f);
+        for (int c = 0; c < 2; ++c)
+            std::copy (source.begin(), source.begin() + blockSize, buffer.getWritePointer (c));
+        p.processBlock (buffer, midi);
+        p.tracker.fifoRead.store (p.tracker.fifoWrite.load());
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
 }
 
 std::vector<float> sineWindow (double f, double sampleRate, size_t n, double amplitude = 0.5)
@@ -221,6 +247,7 @@ int main (int argc, char** argv)
             const auto name = std::string ("Engine/") + subkarn::circuitDisplayNames[circuit] + (hq ? "/HQ" : "/plain");
             benchmark::RegisterBenchmark (name.c_str(), benchEngine, circuit, hq)->MinTime (0.5);
         }
+    benchmark::RegisterBenchmark ("Engine/BlockWithHqSwitch", benchHqSwitch);
     for (const double f : { 41.2, 110.0, 440.0, 0.0 })
     {
         const auto name = std::string ("Yin/") + (f > 0.0 ? std::to_string (static_cast<int> (f)) + "Hz" : "noise");
