@@ -132,6 +132,18 @@ std::unique_ptr<juce::XmlElement> parseSmallXml (const juce::String& text, int m
     if (text.containsIgnoreCase ("<!DOCTYPE"))
         return {};
 
+    // JUCE's parser loops for ever on a processing instruction followed by
+    // text inside an element, so only the leading XML declaration may use "<?".
+    int start = 0;
+
+    for (auto p = text.getCharPointer(); juce::CharacterFunctions::isWhitespace (*p); ++p)
+        ++start;
+
+    const auto firstInstruction = text.indexOf ("<?");
+
+    if (firstInstruction >= 0 && (firstInstruction != start || text.indexOf (firstInstruction + 2, "<?") >= 0))
+        return {};
+
     int tags = 0;
 
     for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)

@@ -26,8 +26,10 @@ bool textFromUtf8 (const void* data, size_t size, juce::String& dest);
 /** Parses an XML document held in memory. Documents with a DOCTYPE are
     refused: JUCE's parser would read files named there and expands entities
     recursively, so a crafted file could read other files or overflow the
-    stack. Documents with more than maxTags tags are refused too, which also
-    bounds how deeply the recursive parser can nest. */
+    stack. So is a processing instruction anywhere but at the very start,
+    which can send the parser into an endless loop. Documents with more than
+    maxTags tags are refused too, which also bounds how deeply the recursive
+    parser can nest. */
 std::unique_ptr<juce::XmlElement> parseSmallXml (const juce::String& text, int maxTags);
 
 /** True when no array or object in the JSON text is nested deeper than

@@ -128,6 +128,13 @@ TEST (NewsfeedCache, RefusesDocumentsThatCouldHurtTheParser)
     EXPECT_EQ (markersOf (R"(<!DOCTYPE NEWSFEED [<!ENTITY a "&a;">]><NEWSFEED><NEWS_ITEM newsID="&a;"/></NEWSFEED>)").size(), 0);
     EXPECT_EQ (markersOf (R"(<!doctype NEWSFEED SYSTEM "/etc/passwd"><NEWSFEED/>)").size(), 0);
 
+    // A processing instruction followed by text inside an element would
+    // keep JUCE's parser going round for ever.
+    EXPECT_EQ (markersOf ("<NEWSFEED>,!-<?xml version=\"1.0\"?>E\r\n<NEWS_ITEM newsID=\"1\"/></NEWSFEED>").size(), 0);
+    EXPECT_EQ (markersOf ("<NEWSFEED><?pi?>x</NEWSFEED>").size(), 0);
+    EXPECT_EQ (markersOf ("<?xml version=\"1.0\"?><?pi?><NEWSFEED/>").size(), 0);
+    EXPECT_EQ (markersOf ("  <?xml version=\"1.0\"?>\r\n<NEWSFEED><NEWS_ITEM newsID=\"1\"/></NEWSFEED>").size(), 1);
+
     // Deep nesting within the size limit, and far more tags than any cache
     // the feed could have written.
     std::string deep = "<NEWSFEED>";
