@@ -1,0 +1,31 @@
+// The news list reader takes whatever the server (or anything between it
+// and the plug-in) sends. Any bytes must give a list of web addresses with
+// the tracking query, or nothing.
+
+#include "services/NewsfeedList.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
+{
+    using namespace quorvia;
+
+    const juce::String tag ("subkarn");
+    const auto items = newsfeed::readNewsReply (200, data, size, tag);
+
+    if (items.size() > newsfeed::maxNewsItems)
+        __builtin_trap();
+
+    for (const auto& item : items)
+    {
+        if (! newsfeed::isWebAddress (item.url)
+            || ! item.url.endsWith ("?utm_source=subkarn&utm_medium=newsfeed&utm_campaign=plugin_newsfeed")
+            || (item.tags != tag && item.tags != "news")
+            || item.isForThisPlugin != (item.tags == tag)
+            || item.read)
+            __builtin_trap();
+    }
+
+    return 0;
+}
