@@ -64,7 +64,7 @@ hash_of() { sha256sum "$1" | cut -d' ' -f1; }
 # Hash recorded at the last install, or nothing.
 recorded_hash() {
     [ -f "$manifest" ] || return 0
-    awk -F'\t' -v n="$1" '$2 == n { print $1; exit }' "$manifest"
+    awk -F'\t' -v n="$1" '{ sub(/\r$/, "") } $2 == n { print $1; exit }' "$manifest"
 }
 
 new_manifest="$scratch/manifest"

@@ -91,6 +91,14 @@ Options parseCommandLine (const std::vector<std::string>& args)
         {
             o.blockSize = parseInt (arg, value(), minBlockSize, maxBlockSize);
         }
+        else if (arg == "--pace")
+        {
+            const auto text = value();
+            char* end = nullptr;
+            o.pace = std::strtod (text.c_str(), &end);
+            if (text.empty() || *end != '\0' || ! (o.pace >= 0.01 && o.pace <= 1000.0))
+                throw Refusal ("--pace: '" + text + "' is not a factor from 0.01 to 1000");
+        }
         else if (arg == "--param")
         {
             const auto setting = value();
@@ -162,6 +170,8 @@ const char* usageText()
         "Host:\n"
         "  --plugin PATH           the Subkarn.clap to load (default: the build's, then ~/.clap)\n"
         "  --block N               block size in samples (default 512)\n"
+        "  --pace F                render no faster than F times real time, so the plug-in's\n"
+        "                          pitch tracker keeps up as in live playback (--pace 1)\n"
         "  -h, --help              this text\n"
         "\n"
         "Circuits: Default, Synth, Raw Synth, Env Synth, Octa Filter, Drive, Poly.\n"

@@ -43,6 +43,7 @@ struct Options
     bool floatOutput = false;
     bool bitsGiven = false;
     int blockSize = 512;
+    double pace = 0.0; // at most this many times real time; 0: as fast as possible
     bool bench = false;
     bool listParameters = false;
     bool help = false;

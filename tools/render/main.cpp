@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <iostream>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 #ifndef SUBKARN_DEFAULT_CLAP_PATH
@@ -620,6 +621,14 @@ int run (const std::vector<std::string>& args)
         }
 
         processed += frames;
+        if (o.pace > 0.0)
+        {
+            // The pitch tracker analyses on its own thread: a live host gives
+            // it the audio's own duration, a render as fast as possible does
+            // not, and its results then arrive late in the music.
+            const auto due = started + std::chrono::duration<double> (static_cast<double> (processed) / source.sampleRate / o.pace);
+            std::this_thread::sleep_until (std::chrono::time_point_cast<std::chrono::steady_clock::duration> (due));
+        }
         if (++blocks % mainLoopEveryBlocks == 0)
             host.runMainLoopOnce (instance.get());
         progress.update (static_cast<double> (processed) / static_cast<double> (total));
