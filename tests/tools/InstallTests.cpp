@@ -1,0 +1,91 @@
+// tools/install.sh into a scratch HOME: the plug-in lands in ~/.clap, the
+// factory presets in the presets folder, and a preset the user changed
+// survives every later install.
+
+#include "tests/tools/ToolHarness.h"
+
+#include <gtest/gtest.h>
+
+using namespace subkarn::tooltests;
+
+namespace
+{
+juce::File factoryFolder (const Scratch& s)
+{
+    return s.home().getChildFile (".local/share/Quorvia/Presets/Subkarn/Factory");
+}
+
+RunResult install (const Scratch& s)
+{
+    return s.run ("/bin/bash", { installScriptPath(), "--build-dir", buildFolder() });
+}
+} // namespace
+
+TEST (Install, PutsThePluginAndTheFactoryPresetsWhereTheyAreFound)
+{
+    Scratch s;
+    const auto r = install (s);
+    ASSERT_EQ (r.exitCode, 0) << r.err;
+
+    const auto clap = s.home().getChildFile (".clap/Subkarn.clap");
+    EXPECT_TRUE (clap.existsAsFile());
+    EXPECT_EQ (clap.getSize(), juce::File (pluginPath()).getSize());
+    EXPECT_GE (factoryFolder (s).findChildFiles (juce::File::findFiles, false, "*.qvp").size(), 12);
+
+    // A new instance starts from the installed "00 - INIT".
+    const auto state = s.render ({ "--plugin", clap.getFullPathName().toStdString(), "--save-state", "fresh.state" });
+    ASSERT_EQ (state.exitCode, 0) << state.err;
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (s.file ("fresh.state").loadFileAsData (bytes));
+    const std::string text (static_cast<const char*> (bytes.getData()), bytes.getSize());
+    EXPECT_NE (text.find ("presetName=\"00 - INIT\""), std::string::npos);
+}
+
+TEST (Install, InstallingAgainKeepsAPresetTheUserChanged)
+{
+    Scratch s;
+    ASSERT_EQ (install (s).exitCode, 0);
+    const auto folder = factoryFolder (s);
+    const auto edited = folder.getChildFile ("05 - Envelope Growl.qvp");
+    const auto deleted = folder.getChildFile ("01 - Classic Sub.qvp");
+    const auto untouched = folder.getChildFile ("03 - Square Synth Bass.qvp");
+    const auto factoryText = untouched.loadFileAsString();
+
+    const juce::String mine = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<Subkarn_Preset presetName=\"05 - Envelope Growl\" Dry=\"0.9\"/>\r\n";
+    ASSERT_TRUE (edited.replaceWithText (mine));
+    ASSERT_TRUE (deleted.deleteFile());
+    // What a previous release installed, and its manifest says so: an
+    // install replaces it with the current factory preset.
+    ASSERT_TRUE (untouched.replaceWithText ("older factory text"));
+    const auto manifest = folder.getChildFile (".factory-manifest");
+    const auto hashed = s.run ("/usr/bin/sha256sum", { untouched.getFullPathName().toStdString() });
+    ASSERT_EQ (hashed.exitCode, 0);
+    const auto olderHash = juce::String (hashed.out).upToFirstOccurrenceOf (" ", false, false);
+    auto lines = juce::StringArray::fromLines (manifest.loadFileAsString().trim());
+    for (auto& line : lines)
+        if (line.endsWith ("\t03 - Square Synth Bass.qvp"))
+            line = olderHash + "\t03 - Square Synth Bass.qvp";
+    ASSERT_TRUE (manifest.replaceWithText (lines.joinIntoString ("\n") + "\n", false, false, "\n"));
+
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE ("install " + std::to_string (round + 2));
+        const auto r = install (s);
+        ASSERT_EQ (r.exitCode, 0) << r.err;
+        EXPECT_EQ (edited.loadFileAsString(), mine);
+        EXPECT_TRUE (deleted.existsAsFile());
+        EXPECT_EQ (untouched.loadFileAsString(), factoryText) << r.out << r.err;
+        EXPECT_NE (r.out.find ("kept:     05 - Envelope Growl.qvp"), std::string::npos) << r.out;
+    }
+}
+
+TEST (Install, APresetThatWasThereBeforeIsKept)
+{
+    Scratch s;
+    const auto folder = factoryFolder (s);
+    ASSERT_TRUE (folder.createDirectory());
+    const auto own = folder.getChildFile ("00 - INIT.qvp");
+    ASSERT_TRUE (own.replaceWithText ("my own init"));
+    ASSERT_EQ (install (s).exitCode, 0);
+    EXPECT_EQ (own.loadFileAsString(), "my own init");
+}
