@@ -96,8 +96,8 @@ Options parseCommandLine (const std::vector<std::string>& args)
             const auto text = value();
             char* end = nullptr;
             o.pace = std::strtod (text.c_str(), &end);
-            if (text.empty() || *end != '\0' || ! (o.pace >= 0.01 && o.pace <= 1000.0))
-                throw Refusal ("--pace: '" + text + "' is not a factor from 0.01 to 1000");
+            if (text.empty() || *end != '\0' || ! (o.pace == 0.0 || (o.pace >= 0.01 && o.pace <= 1000.0)))
+                throw Refusal ("--pace: '" + text + "' is not 0 or a factor from 0.01 to 1000");
         }
         else if (arg == "--param")
         {
@@ -170,8 +170,9 @@ const char* usageText()
         "Host:\n"
         "  --plugin PATH           the Subkarn.clap to load (default: the build's, then ~/.clap)\n"
         "  --block N               block size in samples (default 512)\n"
-        "  --pace F                render no faster than F times real time, so the plug-in's\n"
-        "                          pitch tracker keeps up as in live playback (--pace 1)\n"
+        "  --pace F                render no faster than F times real time (default 4), so the\n"
+        "                          plug-in's pitch tracker keeps up as in live playback;\n"
+        "                          0: as fast as possible (--bench always is)\n"
         "  -h, --help              this text\n"
         "\n"
         "Circuits: Default, Synth, Raw Synth, Env Synth, Octa Filter, Drive, Poly.\n"

@@ -17,6 +17,12 @@ struct Refusal : std::runtime_error
     using std::runtime_error::runtime_error;
 };
 
+// The plug-in's pitch tracker analyses on its own thread at the pace of
+// live playback; a render much faster than that hears its results late (the
+// first notes then lack their sub-octaves). Four times real time keeps it in
+// step with the music on any machine that renders at all.
+constexpr double defaultPace = 4.0;
+
 struct ParameterSetting
 {
     std::string option; // as the user wrote it, for messages ("--oct1")
@@ -43,7 +49,7 @@ struct Options
     bool floatOutput = false;
     bool bitsGiven = false;
     int blockSize = 512;
-    double pace = 0.0; // at most this many times real time; 0: as fast as possible
+    double pace = defaultPace; // at most this many times real time; 0: as fast as possible
     bool bench = false;
     bool listParameters = false;
     bool help = false;

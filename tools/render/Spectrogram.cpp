@@ -13,7 +13,7 @@ namespace
 {
 constexpr double lowestHz = 20.0;
 constexpr double highestHz = 2000.0;
-constexpr float floorDb = -90.0f; // below the loudest cell of either panel
+constexpr float floorDb = -75.0f; // below the loudest cell of either panel
 
 constexpr int plotLeft = 64;
 constexpr int plotRight = spectrogramWidth - 16;

@@ -398,7 +398,7 @@ void installInterruptHandlers()
 
 void listParameters (const PluginParameters& params)
 {
-    std::printf ("%-24s %-14s %-22s %s\n", "option", "name", "range", "now");
+    std::printf ("%-28s %-14s %-22s %s\n", "option", "name", "range", "now");
     for (const auto& p : params.all())
     {
         std::string option = "--";
@@ -414,7 +414,7 @@ void listParameters (const PluginParameters& params)
                     + (p.unit.empty() ? "" : " " + p.unit);
         if (p.circuit)
             option += " (--circuit)";
-        std::printf ("%-24s %-14s %-22s %s\n", option.c_str(), p.name.c_str(), range.c_str(),
+        std::printf ("%-28s %-14s %-22s %s\n", option.c_str(), p.name.c_str(), range.c_str(),
                      params.instance().valueText (p.id, params.instance().value (p.id)).c_str());
     }
 }
@@ -621,7 +621,7 @@ int run (const std::vector<std::string>& args)
         }
 
         processed += frames;
-        if (o.pace > 0.0)
+        if (o.pace > 0.0 && ! o.bench)
         {
             // The pitch tracker analyses on its own thread: a live host gives
             // it the audio's own duration, a render as fast as possible does
