@@ -75,6 +75,46 @@ bool isStrictUtf8 (const unsigned char* bytes, size_t size) noexcept
 
     return true;
 }
+// Only the five predefined entities and numeric references to real
+// characters. JUCE's parser reads past the end of the text on an unfinished
+// hexadecimal reference ("&#x4" at the end), and re-parses the name of an
+// unknown entity as markup, so anything else is refused before it gets there.
+bool referencesAreWellFormed (const juce::String& text)
+{
+    constexpr int longestReference = 10; // "#x10FFFF" and a little room
+
+    for (auto amp = text.indexOfChar ('&'); amp >= 0; amp = text.indexOfChar (amp + 1, '&'))
+    {
+        const auto end = text.indexOfChar (amp + 1, ';');
+
+        if (end < 0 || end - amp > longestReference)
+            return false;
+
+        const auto name = text.substring (amp + 1, end);
+
+        if (name == "amp" || name == "lt" || name == "gt" || name == "quot" || name == "apos")
+            continue;
+
+        if (! name.startsWithChar ('#'))
+            return false;
+
+        auto digits = name.substring (1);
+        const bool hex = digits.startsWithChar ('x') || digits.startsWithChar ('X');
+
+        if (hex)
+            digits = digits.substring (1);
+
+        if (digits.isEmpty() || ! digits.containsOnly (hex ? "0123456789abcdefABCDEF" : "0123456789"))
+            return false;
+
+        const auto value = hex ? digits.getHexValue64() : digits.getLargeIntValue();
+
+        if (value < 1 || value > 0x10ffff || (value >= 0xd800 && value <= 0xdfff))
+            return false;
+    }
+
+    return true;
+}
 } // namespace
 
 bool readSmallFile (const juce::File& file, size_t maxBytes, juce::MemoryBlock& dest)
@@ -142,6 +182,9 @@ std::unique_ptr<juce::XmlElement> parseSmallXml (const juce::String& text, int m
     const auto firstInstruction = text.indexOf ("<?");
 
     if (firstInstruction >= 0 && (firstInstruction != start || text.indexOf (firstInstruction + 2, "<?") >= 0))
+        return {};
+
+    if (! referencesAreWellFormed (text))
         return {};
 
     int tags = 0;

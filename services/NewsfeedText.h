@@ -27,7 +27,9 @@ bool textFromUtf8 (const void* data, size_t size, juce::String& dest);
     refused: JUCE's parser would read files named there and expands entities
     recursively, so a crafted file could read other files or overflow the
     stack. So is a processing instruction anywhere but at the very start,
-    which can send the parser into an endless loop. Documents with more than
+    which can send the parser into an endless loop, and so is any "&" that
+    is not one of the five predefined entities or a numeric reference to a
+    character (JUCE reads past the end of an unfinished one). Documents with more than
     maxTags tags are refused too, which also bounds how deeply the recursive
     parser can nest. */
 std::unique_ptr<juce::XmlElement> parseSmallXml (const juce::String& text, int maxTags);

@@ -135,6 +135,15 @@ TEST (NewsfeedCache, RefusesDocumentsThatCouldHurtTheParser)
     EXPECT_EQ (markersOf ("<?xml version=\"1.0\"?><?pi?><NEWSFEED/>").size(), 0);
     EXPECT_EQ (markersOf ("  <?xml version=\"1.0\"?>\r\n<NEWSFEED><NEWS_ITEM newsID=\"1\"/></NEWSFEED>").size(), 1);
 
+    // An unfinished hexadecimal reference at the very end made JUCE's parser
+    // read past the text; only well-formed references get through.
+    EXPECT_EQ (markersOf ("<NEWSFEED><NEWS_ITEM newsID=\"1\"/>&#x4").size(), 0);
+    EXPECT_EQ (markersOf ("<NEWSFEED>&<NEWS_ITEM newsID=\"1\"/>;</NEWSFEED>").size(), 0);
+    EXPECT_EQ (markersOf ("<NEWSFEED>&unknown;<NEWS_ITEM/></NEWSFEED>").size(), 0);
+    EXPECT_EQ (markersOf ("<NEWSFEED>&#0;<NEWS_ITEM/></NEWSFEED>").size(), 0);
+    EXPECT_EQ (markersOf ("<NEWSFEED>&#xD800;<NEWS_ITEM/></NEWSFEED>").size(), 0);
+    EXPECT_EQ (markersOf ("<NEWSFEED>&amp;&lt;&gt;&quot;&apos;&#65;&#x42;<NEWS_ITEM newsID=\"&#49;2\"/></NEWSFEED>")[0].id, 12);
+
     // Deep nesting within the size limit, and far more tags than any cache
     // the feed could have written.
     std::string deep = "<NEWSFEED>";
