@@ -12,6 +12,9 @@ TEST (RealHostScanner, QtractorListsTheEffectWithItsPortsParametersAndState)
 {
     if (::access (QTRACTOR_SCANNER, X_OK) != 0)
         GTEST_SKIP() << "qtractor is not installed";
+#if SUBKARN_SANITIZED
+    GTEST_SKIP() << "an uninstrumented host cannot load a sanitizer build";
+#endif
 
     const std::string command = std::string ("printf 'CLAP:%s\\n' '") + SUBKARN_CLAP_PATH + "' | " + QTRACTOR_SCANNER;
     std::string output;

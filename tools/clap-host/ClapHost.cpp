@@ -406,7 +406,8 @@ bool Instance::loadState (const std::vector<std::uint8_t>& bytes, std::size_t ma
         auto n = std::min<uint64_t> (size, c.bytes.size() - c.position);
         if (c.maxChunk > 0)
             n = std::min<uint64_t> (n, c.maxChunk);
-        std::memcpy (buffer, c.bytes.data() + c.position, n);
+        if (n > 0)
+            std::memcpy (buffer, c.bytes.data() + c.position, n);
         c.position += n;
         return static_cast<int64_t> (n);
     };
