@@ -31,16 +31,134 @@ bool skipPast (const char* text, size_t length, size_t& position, const char* te
     return false;
 }
 
-// A cheap pass over the raw text that finds how deeply elements nest, without
-// building anything. Quotes inside tags are honoured so that a "/>" inside an
-// attribute value cannot hide an open element. DOCTYPE is refused outright.
-bool nestingWithinLimit (const char* text, size_t length, int maxDepth)
+// Well-formed UTF-8 in the strict sense: no overlong forms (JUCE decodes
+// C0 BC as '<', which a byte-wise pass would not see), no surrogates, nothing
+// past U+10FFFF. Control characters other than tab, line feed and carriage
+// return are refused as well; our writer escapes them.
+bool isStrictUtf8Text (const char* text, size_t length)
 {
-    int depth = 0;
+    const auto* bytes = reinterpret_cast<const unsigned char*> (text);
     size_t i = 0;
     while (i < length)
     {
-        if (text[i] != '<')
+        const unsigned b = bytes[i];
+        if (b < 0x80)
+        {
+            if (b < 0x20 && b != '\t' && b != '\n' && b != '\r')
+                return false;
+            ++i;
+            continue;
+        }
+
+        size_t continuation = 0;
+        unsigned low = 0x80, high = 0xbf; // allowed range of the first continuation byte
+        if (b >= 0xc2 && b <= 0xdf)
+            continuation = 1;
+        else if (b == 0xe0)
+            continuation = 2, low = 0xa0;
+        else if ((b >= 0xe1 && b <= 0xec) || b == 0xee || b == 0xef)
+            continuation = 2;
+        else if (b == 0xed)
+            continuation = 2, high = 0x9f;
+        else if (b == 0xf0)
+            continuation = 3, low = 0x90;
+        else if (b >= 0xf1 && b <= 0xf3)
+            continuation = 3;
+        else if (b == 0xf4)
+            continuation = 3, high = 0x8f;
+        else
+            return false;
+
+        if (length - i <= continuation)
+            return false;
+        if (bytes[i + 1] < low || bytes[i + 1] > high)
+            return false;
+        for (size_t k = 2; k <= continuation; ++k)
+            if ((bytes[i + k] & 0xc0) != 0x80)
+                return false;
+        i += continuation + 1;
+    }
+    return true;
+}
+
+// Looser than XML's own rule on purpose: the older settings tag begins with
+// a digit, and JUCE reads such names.
+bool isNameStart (char c)
+{
+    const auto u = static_cast<unsigned char> (c);
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9')
+           || u == '_' || u == ':' || u == '.' || u == '-' || u >= 0x80;
+}
+
+bool isDigit (char c, bool hex)
+{
+    return (c >= '0' && c <= '9') || (hex && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')));
+}
+
+// An entity reference at text[position] ('&'): one of the five predefined
+// ones or a character reference to a real character, always closed by ';'.
+// Advances past it; false for anything else.
+bool skipEntity (const char* text, size_t length, size_t& position)
+{
+    for (auto* name : { "&amp;", "&lt;", "&gt;", "&quot;", "&apos;" })
+    {
+        if (startsWith (text, length, position, name))
+        {
+            position += std::strlen (name);
+            return true;
+        }
+    }
+
+    if (! startsWith (text, length, position, "&#"))
+        return false;
+
+    auto i = position + 2;
+    const bool hex = i < length && (text[i] == 'x' || text[i] == 'X');
+    if (hex)
+        ++i;
+
+    long value = 0;
+    int digits = 0;
+    for (; i < length && isDigit (text[i], hex); ++i)
+    {
+        if (++digits > 8)
+            return false;
+        const char c = text[i];
+        const int digit = c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
+        value = value * (hex ? 16 : 10) + digit;
+    }
+
+    if (digits == 0 || i >= length || text[i] != ';' || value == 0 || value > 0x10ffff
+        || (value >= 0xd800 && value <= 0xdfff))
+        return false;
+
+    position = i + 1;
+    return true;
+}
+
+// A pass over the raw text, building nothing, that admits only the plain
+// XML our own documents use: an optional declaration at the start, elements
+// with quoted attributes, text, comments and simple entity references.
+// JUCE's parser is written for trusted input: it loops forever on a
+// processing instruction followed by text, reads past the end on an
+// unterminated character reference, expands DOCTYPE entities without bound
+// and recurses once per nesting level. None of that reaches it.
+bool isPlainXml (const char* text, size_t length, int maxDepth)
+{
+    int depth = 0;
+    bool seenElement = false;
+    size_t i = 0;
+
+    while (i < length)
+    {
+        const char c = text[i];
+        if (c == '&')
+        {
+            if (! skipEntity (text, length, i))
+                return false;
+            continue;
+        }
+        if (c != '<')
         {
             ++i;
             continue;
@@ -50,56 +168,75 @@ bool nestingWithinLimit (const char* text, size_t length, int maxDepth)
         {
             i += 4;
             if (! skipPast (text, length, i, "-->"))
-                return true; // unterminated: the parser will refuse it
+                return false;
             continue;
         }
-        if (startsWith (text, length, i, "<![CDATA["))
-        {
-            i += 9;
-            if (! skipPast (text, length, i, "]]>"))
-                return true;
-            continue;
-        }
-        if (startsWith (text, length, i, "<!"))
-            return false; // DOCTYPE and other declarations
+
         if (startsWith (text, length, i, "<?"))
         {
+            // Only the declaration, only before the document element.
+            if (seenElement || ! startsWith (text, length, i, "<?xml "))
+                return false;
             i += 2;
             if (! skipPast (text, length, i, "?>"))
-                return true;
+                return false;
             continue;
         }
 
         const bool closing = startsWith (text, length, i, "</");
+        i += closing ? 2 : 1;
+        if (i >= length || ! isNameStart (text[i]))
+            return false; // also DOCTYPE, CDATA and every other "<!"
+        seenElement = true;
+
         char quote = 0;
         char previous = 0;
-        ++i;
         for (; i < length; ++i)
         {
-            const char c = text[i];
+            const char t = text[i];
             if (quote != 0)
             {
-                if (c == quote)
+                if (t == quote)
                     quote = 0;
+                else if (t == '<')
+                    return false;
+                else if (t == '&')
+                {
+                    if (! skipEntity (text, length, i))
+                        return false;
+                    --i; // the loop's step moves past the entity's ';'
+                }
             }
-            else if (c == '"' || c == '\'')
+            else if (t == '"' || t == '\'')
             {
-                quote = c;
+                quote = t;
             }
-            else if (c == '>')
+            else if (t == '>')
             {
                 break;
             }
-            previous = c;
+            else if (t == '<' || t == '&')
+            {
+                return false;
+            }
+            previous = t;
         }
+        if (i >= length)
+            return false; // unterminated tag
         ++i;
 
         if (closing)
-            --depth;
+        {
+            if (--depth < 0)
+                return false;
+        }
         else if (previous != '/' && ++depth > maxDepth)
+        {
             return false;
+        }
     }
-    return true;
+
+    return seenElement && depth == 0;
 }
 } // namespace
 
@@ -119,10 +256,10 @@ std::unique_ptr<juce::XmlElement> parseBoundedXml (const void* data, size_t size
         size -= 3;
     }
 
-    if (! juce::CharPointer_UTF8::isValidString (text, static_cast<int> (size)))
+    if (! isStrictUtf8Text (text, size))
         return {};
 
-    if (! nestingWithinLimit (text, size, limits.maxDepth))
+    if (! isPlainXml (text, size, limits.maxDepth))
         return {};
 
     return juce::parseXML (juce::String::fromUTF8 (text, static_cast<int> (size)));

@@ -23,8 +23,10 @@ struct DocumentLimits
 
 /** Parses bytes as one XML document. Null when the bytes exceed the size
     limit, contain a zero byte, are not UTF-8 (an optional UTF-8 byte order
-    mark is allowed), carry a DOCTYPE (entity definitions could expand
-    without bound), nest elements deeper than the limit or do not parse. */
+    mark is allowed), use more of XML than our documents do (DOCTYPE, CDATA,
+    processing instructions other than the leading declaration, entities
+    other than the predefined ones and character references), are not
+    balanced, nest elements deeper than the limit or do not parse. */
 std::unique_ptr<juce::XmlElement> parseBoundedXml (const void* data, size_t size, const DocumentLimits& limits);
 
 /** True for an ordinary file (after following links): not a folder, device,

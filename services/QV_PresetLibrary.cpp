@@ -5,8 +5,9 @@
 #include "services/PresetFiles.h"
 #include "services/QV_PluginSettings.h"
 
-#include <climits>
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace quorvia
 {
@@ -60,40 +61,50 @@ juce::PopupMenu QV_PresetLibrary::buildPopup()
 
 void QV_PresetLibrary::addFolderToMenu (juce::PopupMenu& popup, const juce::File& folder)
 {
-    std::set<std::string> visited;
+    if (folder == juce::File() || ! folder.isDirectory())
+        return;
+    std::set<std::string> visited { realFolderPath (folder) };
     addFolder (popup, folder, visited);
 }
 
 void QV_PresetLibrary::addFolder (juce::PopupMenu& popup, const juce::File& folder, std::set<std::string>& visited)
 {
-    if (folder == juce::File() || ! folder.isDirectory() || ! visited.insert (realFolderPath (folder)).second)
-        return;
-
-    auto children = folder.findChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, false, "*");
-    if (children.size() >= 2)
+    struct Child
     {
-        PresetPathOrder order;
-        children.sort (order);
-    }
+        juce::File file;
+        bool isFolder;
+    };
+
+    // The iterator already knows which entries are folders; asking each File
+    // again would cost one more file-system call per preset every time the
+    // menu opens.
+    std::vector<Child> children;
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*",
+                                                            juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles))
+        children.push_back ({ entry.getFile(), entry.isDirectory() });
+
+    if (children.size() >= 2)
+        std::sort (children.begin(), children.end(), [] (const Child& a, const Child& b)
+                   { return PresetPathOrder::compareElements (a.file, b.file) < 0; });
 
     for (const auto& child : children)
     {
-        if (child.isDirectory())
+        if (child.isFolder)
         {
             // A link to a folder listed already (its own parent, say) would
             // make the walk endless; each real folder appears once.
-            if (visited.count (realFolderPath (child)) != 0)
+            if (! visited.insert (realFolderPath (child.file)).second)
                 continue;
             juce::PopupMenu subMenu;
-            addFolder (subMenu, child, visited);
-            popup.addSubMenu (child.getFileName(), std::move (subMenu), true);
+            addFolder (subMenu, child.file, visited);
+            popup.addSubMenu (child.file.getFileName(), std::move (subMenu), true);
         }
-        else if (isPresetFileName (child))
+        else if (isPresetFileName (child.file))
         {
-            const auto name = child.getFileNameWithoutExtension();
+            const auto name = child.file.getFileNameWithoutExtension();
             popup.addItem (itemCounter + 1, name, true, itemCounter == currentIndex);
             presetNames.set (itemCounter, name);
-            presetPaths.set (itemCounter, child.getFullPathName());
+            presetPaths.set (itemCounter, child.file.getFullPathName());
             ++itemCounter;
         }
     }

@@ -162,6 +162,8 @@ TEST_F (SettingsStore, DocumentsThatAreNotOursLeaveTheDefaultsAndTheFile)
         { "not XML", "this is not a settings document <" },
         { "empty", {} },
         { "DOCTYPE", "<!DOCTYPE x [<!ENTITY a \"&a;&a;\">]>" + ours ("savedWidth=\"&a;\"") },
+        { "processing instruction inside", ours ("settingsVersion=\"2\"", "<?x?>text") },
+        { "processing instruction inside a tag", ours ("settingsVersion=\"2\"", "<a<?x?>>text</a>") },
         { "nested past reason", ours ("settingsVersion=\"2\"", juce::String::repeatedString ("<a>", 5000) + juce::String::repeatedString ("</a>", 5000)) },
     };
 
