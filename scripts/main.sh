@@ -14,11 +14,12 @@ command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release "${launcher[@]}"
 cmake --build build -j"$(nproc)" --target subkarn_clap subkarn-render subkarn-presets
 
-tools/install.sh build
+tools/install.sh --build-dir build
 
 mkdir -p out
-build/tools/render/subkarn-render --out out/demo.wav --spectrogram out/demo.png
+build/bin/subkarn-render -o out/subkarn-demo.wav --spectrogram out/subkarn-demo.png
 echo
 echo "Plug-in:      $HOME/.clap/Subkarn.clap"
-echo "Demo audio:   $PWD/out/demo.wav"
-echo "Spectrogram:  $PWD/out/demo.png"
+echo "Presets:      ${XDG_DATA_HOME:-$HOME/.local/share}/Quorvia/Presets/Subkarn/Factory/"
+echo "Demo audio:   $PWD/out/subkarn-demo.wav"
+echo "Spectrogram:  $PWD/out/subkarn-demo.png"
