@@ -6,26 +6,64 @@
 #include "services/QV_PluginSettings.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <string>
 #include <vector>
+
+#if ! JUCE_WINDOWS
+ #include <dirent.h>
+ #include <sys/stat.h>
+#endif
 
 namespace quorvia
 {
 namespace
 {
-// The folder's real location, links resolved, so that a link back to a
-// parent folder is recognised as a folder already listed.
-std::string realFolderPath (const juce::File& folder)
+// Which real folder this is, links followed: the same device and file number
+// means the same folder, however it was reached.
+std::string folderIdentity (const juce::File& folder)
 {
    #if ! JUCE_WINDOWS
-    if (char* resolved = ::realpath (folder.getFullPathName().toRawUTF8(), nullptr))
-    {
-        std::string path (resolved);
-        std::free (resolved);
-        return path;
-    }
+    struct stat info {};
+    if (::stat (folder.getFullPathName().toRawUTF8(), &info) == 0)
+        return std::to_string (info.st_dev) + ":" + std::to_string (info.st_ino);
    #endif
     return folder.getFullPathName().toStdString();
+}
+
+struct Child
+{
+    juce::File file;
+    bool isFolder;
+};
+
+// The folder's visible children. The menu is listed again every time it
+// opens, so on POSIX systems the entry types come straight from the
+// directory listing: only links (and file systems that do not say) cost a
+// further call, where JUCE's iterator makes two per entry.
+std::vector<Child> visibleChildren (const juce::File& folder)
+{
+    std::vector<Child> children;
+   #if ! JUCE_WINDOWS
+    const auto prefix = folder.getFullPathName() + "/";
+    if (DIR* dir = ::opendir (folder.getFullPathName().toRawUTF8()))
+    {
+        while (const auto* entry = ::readdir (dir))
+        {
+            if (entry->d_name[0] == '.') // hidden, and "." and ".."
+                continue;
+            const juce::File child (prefix + juce::String::fromUTF8 (entry->d_name));
+            const bool isFolder = entry->d_type == DT_DIR
+                                  || ((entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) && child.isDirectory());
+            children.push_back ({ child, isFolder });
+        }
+        ::closedir (dir);
+    }
+   #else
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*",
+                                                            juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles))
+        children.push_back ({ entry.getFile(), entry.isDirectory() });
+   #endif
+    return children;
 }
 } // namespace
 
@@ -63,26 +101,13 @@ void QV_PresetLibrary::addFolderToMenu (juce::PopupMenu& popup, const juce::File
 {
     if (folder == juce::File() || ! folder.isDirectory())
         return;
-    std::set<std::string> visited { realFolderPath (folder) };
+    std::set<std::string> visited { folderIdentity (folder) };
     addFolder (popup, folder, visited);
 }
 
 void QV_PresetLibrary::addFolder (juce::PopupMenu& popup, const juce::File& folder, std::set<std::string>& visited)
 {
-    struct Child
-    {
-        juce::File file;
-        bool isFolder;
-    };
-
-    // The iterator already knows which entries are folders; asking each File
-    // again would cost one more file-system call per preset every time the
-    // menu opens.
-    std::vector<Child> children;
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*",
-                                                            juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles))
-        children.push_back ({ entry.getFile(), entry.isDirectory() });
-
+    auto children = visibleChildren (folder);
     if (children.size() >= 2)
         std::sort (children.begin(), children.end(), [] (const Child& a, const Child& b)
                    { return PresetPathOrder::compareElements (a.file, b.file) < 0; });
@@ -93,7 +118,7 @@ void QV_PresetLibrary::addFolder (juce::PopupMenu& popup, const juce::File& fold
         {
             // A link to a folder listed already (its own parent, say) would
             // make the walk endless; each real folder appears once.
-            if (! visited.insert (realFolderPath (child.file)).second)
+            if (! visited.insert (folderIdentity (child.file)).second)
                 continue;
             juce::PopupMenu subMenu;
             addFolder (subMenu, child.file, visited);
