@@ -28,10 +28,13 @@ struct AudioThread
         thread = std::thread ([this] { run(); });
     }
 
-    ~AudioThread()
+    ~AudioThread() { finish(); }
+
+    void finish()
     {
         stop = true;
-        thread.join();
+        if (thread.joinable())
+            thread.join();
     }
 
     void run()
@@ -100,6 +103,10 @@ TEST (EngineStress, ProcessingWhileTheMainThreadAutomatesSavesAndRestores)
 
                 std::this_thread::sleep_for (std::chrono::milliseconds (2));
             }
+
+            audio.finish();
+            EXPECT_GT (audio.blocks.load(), 100);
+            EXPECT_EQ (audio.nonFinite.load(), 0);
         }
 
         EXPECT_GT (p->tracker.analysisCount.load(), 0);
