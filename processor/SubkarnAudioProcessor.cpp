@@ -46,6 +46,14 @@ SubkarnAudioProcessor::SubkarnAudioProcessor()
     const auto initialPreset = quorvia::findInitialPreset (quorvia::fileFromStoredPath (settings->presetsPath));
     if (initialPreset != juce::File())
         loadPresetFile (initialPreset);
+
+    // The news feed never blocks construction: the request, if any, is made
+    // on the feed's own thread. The server is whatever the user or packager
+    // put into the settings folder; with none, nothing is requested.
+    const auto serverFile = quorvia::fileFromStoredPath (settings->settingsPath).getChildFile ("newsfeed-server.xml");
+    newsfeed.start (settings->settingsPath + "newsfeed.xml",
+                    quorvia::NewsfeedServerConfig::load (serverFile),
+                    settings->newsfeedDisabled);
 }
 
 SubkarnAudioProcessor::~SubkarnAudioProcessor()

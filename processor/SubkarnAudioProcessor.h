@@ -7,6 +7,7 @@
 #include "processor/ParameterIds.h"
 #include "processor/PluginFormatFlags.h"
 #include "processor/QV_NewFloatParameter.h"
+#include "services/QV_NewsfeedProcessor.h"
 #include "services/QV_PluginSettings.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -146,6 +147,9 @@ private:
     int preparedBlockSize = 0;
 
 public:
+    // The maker's news, downloaded once per instance on its own thread.
+    quorvia::QV_NewsfeedProcessor newsfeed;
+
     // Last member, so that it goes first: the tracker thread must stop before
     // anything it could touch is destroyed.
     quorvia::QV_ThreadedYin tracker;

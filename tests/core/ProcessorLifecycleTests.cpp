@@ -138,3 +138,16 @@ TEST (ProcessorLifecycle, ReportsItsFixedCapabilities)
     EXPECT_FALSE (p->supportsDoublePrecisionProcessing());
     EXPECT_TRUE (p->hasEditor());
 }
+
+TEST (ProcessorLifecycle, NewsFeedStartsWithTheInstanceAndNeedsNoServer)
+{
+    auto p = makeProcessor();
+    EXPECT_TRUE (p->newsfeed.active);
+    EXPECT_EQ (p->newsfeed.cacheFile, p->settings->settingsPath + "newsfeed.xml");
+
+    // No server configured: the feed is over at once, with no items.
+    for (int i = 0; i < 30 && ! p->newsfeed.newsReady; ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    EXPECT_TRUE (p->newsfeed.newsReady);
+    EXPECT_TRUE (p->newsfeed.items.isEmpty());
+}
