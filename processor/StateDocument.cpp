@@ -2,6 +2,8 @@
 // JUCE's binary XML layout) and preset files (".qvp").
 
 #include "processor/SubkarnAudioProcessor.h"
+#include "services/DocumentFiles.h"
+#include "services/PresetFiles.h"
 
 #include <cstring>
 
@@ -128,22 +130,17 @@ void SubkarnAudioProcessor::setStateInformation (const void* data, int sizeInByt
         return;
 
     const auto length = juce::jmin (static_cast<size_t> (declared), static_cast<size_t> (sizeInBytes) - 8);
-    const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (bytes + 8), static_cast<int> (length));
 
-    if (auto element = juce::parseXML (text))
+    // Host data is untrusted: the bounded reader refuses invalid UTF-8 and
+    // the XML constructs that JUCE's parser mishandles, before it parses.
+    if (auto element = quorvia::parseBoundedXml (bytes + 8, length, { quorvia::maxPresetFileBytes, 16 }))
         applyStateDocument (*element);
 }
 
 void SubkarnAudioProcessor::loadPresetFile (const juce::File& file)
 {
-    // A preset is well under a kilobyte; anything huge named like one is not
-    // worth reading into memory.
-    constexpr juce::int64 maxPresetFileBytes = 1 << 20;
-    if (! file.existsAsFile() || file.getSize() > maxPresetFileBytes)
-        return;
-
-    auto element = juce::parseXML (file);
-    if (element == nullptr || ! element->getTagName().equalsIgnoreCase (documentTag))
-        return;
-    applyStateDocument (*element);
+    // Size-capped, regular files only, screened before parsing; a file with
+    // another root tag is ignored without touching anything.
+    if (auto element = quorvia::readPresetDocument (file))
+        applyStateDocument (*element);
 }

@@ -105,6 +105,12 @@ TEST (StateDocument, MalformedHostDataChangesNothing)
         cases.push_back ({ "foreign tag", b });
     }
 
+    {
+        // Not UTF-8: JUCE's parser would read past the end of such text.
+        juce::MemoryBlock b ("VC2!\x05\0\0\0\xbc\x64\xfc\x1d\xbc", 13);
+        cases.push_back ({ "invalid UTF-8", b });
+    }
+
     for (auto& c : cases)
     {
         SCOPED_TRACE (c.what);
