@@ -1,5 +1,7 @@
 #include "engine/QV_ThreadedYin.h"
 
+#include <thread>
+
 #include <algorithm>
 #include <cmath>
 
@@ -216,13 +218,31 @@ void QV_ThreadedYin::analyseOneWindow() noexcept
     std::copy (ring, ring + (windowSize - firstRun), x + firstRun);
 
     // Half-window hop: consecutive windows overlap by half.
+    analysisStarted.fetch_add (1, std::memory_order_relaxed);
     fifoRead.store ((read + windowSize / 2) % fifoSize, std::memory_order_release);
 
     const juce::ScopedLock lock (resultLock);
     const float estimate = yinEstimate (x, halfWindow, yinBuffer.data(), threshold, static_cast<float> (analysisRate));
     latestPitch.exchange (estimate, std::memory_order_relaxed);
     newResult.store (true, std::memory_order_release);
-    analysisCount.fetch_add (1, std::memory_order_relaxed);
+    analysisCount.fetch_add (1, std::memory_order_release);
+}
+
+void QV_ThreadedYin::waitUntilCaughtUp (int timeoutMs) noexcept
+{
+    const auto start = juce::Time::getMillisecondCounter();
+    while (isThreadRunning())
+    {
+        // Reading the ring's read index first makes a window that has left
+        // the ring visible in analysisStarted.
+        const bool ringDrained = ! resetPending.load (std::memory_order_acquire) && pendingSamples() < windowSize;
+        if (ringDrained && analysisStarted.load (std::memory_order_acquire) == analysisCount.load (std::memory_order_acquire))
+            return;
+        if (juce::Time::getMillisecondCounter() - start > static_cast<juce::uint32> (timeoutMs))
+            return;
+        inputEvent.signal();
+        std::this_thread::yield();
+    }
 }
 
 void QV_ThreadedYin::run()

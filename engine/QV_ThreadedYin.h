@@ -50,6 +50,12 @@ public:
     int pendingSamples() const noexcept;
     int freeSpace() const noexcept;
 
+    // Offline rendering only, where the audio thread may wait: returns once
+    // every complete window in the ring has been analysed and its result
+    // published (or after timeoutMs), so that a bounce does not depend on
+    // how the threads happened to be scheduled.
+    void waitUntilCaughtUp (int timeoutMs) noexcept;
+
     // Asks the thread to finish and waits for it, at most 1000 ms.
     void stop();
 
@@ -75,6 +81,9 @@ public:
 
     // Analyses run so far (for tests and the benchmark).
     std::atomic<int> analysisCount { 0 };
+    // Windows taken from the ring; ahead of analysisCount while one is
+    // being analysed.
+    std::atomic<int> analysisStarted { 0 };
 
 private:
     bool writeResampled (const float* samples, int numSamples, double ratio, int count) noexcept;

@@ -79,6 +79,8 @@ void SubkarnAudioProcessor::prepareEngine (double engineRate)
         dryDelay[c].prepare (engineRate);
 
         voices[c].reserveForSampleRate (hostRate * 2.0);
+        voices[c].precomputeShaper (hostRate);
+        voices[c].precomputeShaper (hostRate * 2.0);
         voices[c].prepare (engineRate);
         voices[c].setCircuit (juce::jlimit (0, maxCircuitIndex, circuitIndex.load (std::memory_order_relaxed)));
     }
@@ -189,6 +191,12 @@ void SubkarnAudioProcessor::processEngineBlock (juce::AudioBuffer<float>& buffer
     if (tracker.isThreadRunning())
     {
         tracker.pushHostBlock (buffer.getReadPointer (0, start), numSamples);
+
+        // A live host never waits for the tracker. An offline bounce may, and
+        // must: otherwise the tracking filter would depend on how fast the
+        // machine renders, and no two bounces would sound alike.
+        if (isNonRealtime())
+            tracker.waitUntilCaughtUp (2000);
 
         float pitch = -1.0f;
         if (tracker.takeNewResult (pitch) && std::isfinite (pitch) && ! std::signbit (pitch) && pitch != lastPitch)

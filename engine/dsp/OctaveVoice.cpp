@@ -62,6 +62,46 @@ void OctaveVoice::reserveForSampleRate(double maxSampleRate)
     shaperNegative.reserve();
 }
 
+void OctaveVoice::buildShaper(double rate)
+{
+    for (DiodeClipperTable* t : { &shaperPositive, &shaperNegative })
+    {
+        t->sampleRate = rate;
+        t->saturationCurrent = 5.4e-9;
+        t->emissionCoefficient = 1.9509999752044678;  // 1.951f
+        t->thermalVoltage = 0.024399999529123306;     // 0.0244f
+        t->resistance = 9300.0;
+        t->inputMin = -5.0;
+        t->inputMax = 5.0;
+        t->state = 0.0;
+        t->generate();
+    }
+    shaper.build(shaperNegative, shaperPositive);
+
+    auto& slot = shaperCache[nextCacheSlot];
+    slot.rate = rate;
+    slot.table = shaper;
+    nextCacheSlot = (nextCacheSlot + 1) % shaperCache.size();
+}
+
+const OctaveVoice::CachedShaper* OctaveVoice::cachedShaperFor(double rate) const noexcept
+{
+    for (const auto& slot : shaperCache)
+        if (slot.rate == rate && rate > 0.0)
+            return &slot;
+    return nullptr;
+}
+
+void OctaveVoice::precomputeShaper(double rate)
+{
+    if (cachedShaperFor(rate) != nullptr)
+        return;
+    // Built into the cache only: the table in use stays as it is.
+    const ShaperTable inUse = shaper;
+    buildShaper(rate);
+    shaper = inUse;
+}
+
 void OctaveVoice::prepare(double newSampleRate)
 {
     sampleRate = newSampleRate;
@@ -86,20 +126,11 @@ void OctaveVoice::prepare(double newSampleRate)
         s->prepare(sampleRate);
 
     // The curve depends on the rate through the clipper's prewarped corner,
-    // so it is remade at every preparation.
-    for (DiodeClipperTable* t : { &shaperPositive, &shaperNegative })
-    {
-        t->sampleRate = sampleRate;
-        t->saturationCurrent = 5.4e-9;
-        t->emissionCoefficient = 1.9509999752044678;  // 1.951f
-        t->thermalVoltage = 0.024399999529123306;     // 0.0244f
-        t->resistance = 9300.0;
-        t->inputMin = -5.0;
-        t->inputMax = 5.0;
-        t->state = 0.0;
-        t->generate();
-    }
-    shaper.build(shaperNegative, shaperPositive);
+    // so each rate has its own table.
+    if (const auto* cached = cachedShaperFor(sampleRate))
+        shaper = cached->table;
+    else
+        buildShaper(sampleRate);
 
     drivePreHighPass.setCutoff(1539.0f);
     driveLowPass.setCutoff(5305.1646f);

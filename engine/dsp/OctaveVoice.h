@@ -82,6 +82,14 @@ struct OctaveVoice
     ShaperTable shaper;
     DiodeClipperTable shaperPositive, shaperNegative;
 
+    struct CachedShaper
+    {
+        double rate = 0.0;
+        ShaperTable table;
+    };
+    std::array<CachedShaper, 2> shaperCache {};
+    std::size_t nextCacheSlot = 0;
+
     OctaveVoice() noexcept;
 
     // Allocates the Poly buffers and clipper curves unless reserveForSampleRate
@@ -89,7 +97,18 @@ struct OctaveVoice
     void prepare(double newSampleRate);
     void reserveForSampleRate(double maxSampleRate);
 
+    // Solving the clipper takes milliseconds. The engine builds the tables
+    // for both of its rates ahead (host rate and HQ rate), so that an HQ
+    // switch on the audio thread only copies a finished table.
+    void precomputeShaper(double rate);
+
     void setCircuit(int index) noexcept;
+
+private:
+    void buildShaper(double rate);
+    const CachedShaper* cachedShaperFor(double rate) const noexcept;
+
+public:
     void setTracking(float trackingNormalised) noexcept;
 
     float processSample(float x) noexcept;

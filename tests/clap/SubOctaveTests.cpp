@@ -3,8 +3,6 @@
 
 #include "tests/clap/ClapFixture.h"
 
-#include <chrono>
-#include <thread>
 
 using namespace subkarn;
 using subkarn::test::ClapTest;
@@ -84,6 +82,10 @@ TEST_F (ClapTest, SubOctavesInEveryCircuitLayoutAndQuality)
                 host::Host h;
                 auto instance = create (h);
                 ASSERT_TRUE (instance->selectPortsConfig (stereo ? 0 : 1));
+                // Offline, as a bounce: the block waits for the pitch tracker,
+                // so the result does not depend on thread timing.
+                auto* render = instance->extension<clap_plugin_render_t> (CLAP_EXT_RENDER);
+                ASSERT_TRUE (render->set (instance->get(), CLAP_RENDER_OFFLINE));
                 ASSERT_TRUE (instance->activate (rate, 1, block));
                 // Values set before the first activation return to their
                 // defaults there, so the settings go with the first block.
@@ -95,14 +97,8 @@ TEST_F (ClapTest, SubOctavesInEveryCircuitLayoutAndQuality)
 
                 auto io = test::sine (stereo ? 2 : 1, total, input, rate);
                 for (std::uint32_t pos = 0; pos < total; pos += block)
-                {
                     ASSERT_EQ (instance->process (io, pos, block, pos == 0 ? settings : std::vector<host::ParamChange> {}),
                                CLAP_PROCESS_CONTINUE);
-                    // Feed no faster than a live host would at first, so the
-                    // pitch tracker has analysed the note before we listen.
-                    if (pos < 12000)
-                        std::this_thread::sleep_for (std::chrono::microseconds (block * 1000000 / 48000));
-                }
                 EXPECT_EQ (h.restartRequests, hq ? 1 : 0);
 
                 const double expected = rate / (input / (c.oct2 ? 4.0 : 2.0));
@@ -121,4 +117,22 @@ TEST_F (ClapTest, SubOctavesInEveryCircuitLayoutAndQuality)
                     EXPECT_NEAR (period, expected, expected * 0.02);
                 }
             }
+}
+
+TEST_F (ClapTest, OfflineBouncesAreIdentical)
+{
+    constexpr std::uint32_t block = 128;
+    std::vector<std::vector<float>> outputs[2];
+    for (auto& io : outputs)
+    {
+        host::Host h;
+        auto instance = create (h);
+        auto* render = instance->extension<clap_plugin_render_t> (CLAP_EXT_RENDER);
+        ASSERT_TRUE (render->set (instance->get(), CLAP_RENDER_OFFLINE));
+        ASSERT_TRUE (instance->activate (44100.0, 1, block));
+        io = test::sine (2, 300 * block, 82.4, 44100.0);
+        for (std::uint32_t pos = 0; pos < io[0].size(); pos += block)
+            ASSERT_EQ (instance->process (io, pos, block), CLAP_PROCESS_CONTINUE);
+    }
+    EXPECT_EQ (outputs[0], outputs[1]);
 }

@@ -21,7 +21,7 @@ struct Refusal : std::runtime_error
 // live playback; a render much faster than that hears its results late (the
 // first notes then lack their sub-octaves). Four times real time keeps it in
 // step with the music on any machine that renders at all.
-constexpr double defaultPace = 4.0;
+constexpr double defaultPace = 0.0; // offline renders wait for the pitch tracker, so speed costs nothing
 
 struct ParameterSetting
 {
