@@ -8,15 +8,7 @@ namespace
 {
 void restoreMix (SubkarnAudioProcessor& p, const char* mix)
 {
-    const juce::String xml = juce::String ("<Subkarn_Preset Mix=\"") + mix + "\"/>";
-    juce::MemoryBlock block;
-    juce::MemoryOutputStream out (block, false);
-    out.writeInt (0x21324356);
-    out.writeInt (static_cast<int> (xml.getNumBytesAsUTF8()));
-    out.write (xml.toRawUTF8(), xml.getNumBytesAsUTF8());
-    out.writeByte (0);
-    out.flush();
-    p.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+    subkarn::test::restoreHostState (p, juce::String ("<Subkarn_Preset Mix=\"") + mix + "\"/>");
 }
 } // namespace
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 using subkarn::test::makeProcessor;
+using subkarn::test::restoreHostState;
 using subkarn::test::stateText;
 
 namespace
@@ -12,18 +13,6 @@ const char* const freshState =
     "minorVersion=\"2\" revisionVersion=\"1\" Power=\"1.0\" Dry=\"0.5\" Oct1=\"0.5\" Oct2=\"0.5\" "
     "Tracking=\"0.0\" InputGain=\"0.5\" OutputGain=\"0.5\" Mix=\"1.0\" CircuitType=\"0.0\" "
     "CurrentWidth=\"700\" CurrentHeight=\"540\" isHQ=\"0.0\" newPluginState=\"0\"/>";
-
-void restore (SubkarnAudioProcessor& p, const juce::String& xml)
-{
-    juce::MemoryBlock block;
-    juce::MemoryOutputStream out (block, false);
-    out.writeInt (0x21324356);
-    out.writeInt (static_cast<int> (xml.getNumBytesAsUTF8()));
-    out.write (xml.toRawUTF8(), xml.getNumBytesAsUTF8());
-    out.writeByte (0);
-    out.flush();
-    p.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
-}
 
 juce::File writeTempPreset (const juce::String& xml)
 {
@@ -140,7 +129,7 @@ TEST (StateDocument, ReaderRules)
     auto p = makeProcessor();
     p->powerParameter->setValue (0.0f);
     p->oct2Parameter->setValue (0.9f);
-    restore (*p, "<subkarn_preset power=\"0.0\" Dry=\"abc\" Mix=\"1e999\" CircuitType=\"1.0\" Oct1=\"0.3\"/>");
+    restoreHostState (*p, "<subkarn_preset power=\"0.0\" Dry=\"abc\" Mix=\"1e999\" CircuitType=\"1.0\" Oct1=\"0.3\"/>");
 
     EXPECT_FLOAT_EQ (p->powerParameter->getValue(), 1.0f);
     EXPECT_FLOAT_EQ (p->dryParameter->getValue(), 0.0f);
@@ -158,7 +147,7 @@ TEST (StateDocument, HostRestoreCarriesWindowAndHqButPresetFilesDoNot)
     p->hqParameter->setValue (1.0f);
 
     // A host restore without "isHQ" switches HQ off; a bad size is ignored.
-    restore (*p, "<Subkarn_Preset CurrentWidth=\"-5\" CurrentHeight=\"900\"/>");
+    restoreHostState (*p, "<Subkarn_Preset CurrentWidth=\"-5\" CurrentHeight=\"900\"/>");
     EXPECT_FLOAT_EQ (p->hqParameter->getValue(), 0.0f);
     EXPECT_EQ (p->editorWidth, 700);
     EXPECT_EQ (p->editorHeight, 900);
@@ -224,11 +213,11 @@ TEST (ParameterLocks, LockedParametersSurviveRestoresAndRandomize)
     p->parameterLocks[subkarn::oct1Index] = true;
     p->oct1Parameter->setValue (0.8f);
 
-    restore (*p, "<Subkarn_Preset Oct1=\"0.1\" Dry=\"0.2\"/>");
+    restoreHostState (*p, "<Subkarn_Preset Oct1=\"0.1\" Dry=\"0.2\"/>");
     EXPECT_FLOAT_EQ (p->oct1Parameter->getValue(), 0.8f);
     EXPECT_FLOAT_EQ (p->dryParameter->getValue(), 0.2f);
 
-    restore (*p, "<Subkarn_Preset/>"); // no Oct1: still kept
+    restoreHostState (*p, "<Subkarn_Preset/>"); // no Oct1: still kept
     EXPECT_FLOAT_EQ (p->oct1Parameter->getValue(), 0.8f);
 
     // Randomize: never the fixed six, never a locked one, never Poly.

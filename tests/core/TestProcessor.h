@@ -22,6 +22,19 @@ inline std::unique_ptr<SubkarnAudioProcessor> makeProcessor()
     return std::make_unique<SubkarnAudioProcessor>();
 }
 
+// Hands `xml` to the processor the way a host restores its state.
+inline void restoreHostState (SubkarnAudioProcessor& p, const juce::String& xml)
+{
+    juce::MemoryBlock block;
+    juce::MemoryOutputStream out (block, false);
+    out.writeInt (0x21324356);
+    out.writeInt (static_cast<int> (xml.getNumBytesAsUTF8()));
+    out.write (xml.toRawUTF8(), xml.getNumBytesAsUTF8());
+    out.writeByte (0);
+    out.flush();
+    p.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+}
+
 inline juce::String stateText (SubkarnAudioProcessor& p)
 {
     juce::MemoryBlock block;
