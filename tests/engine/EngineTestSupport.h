@@ -51,6 +51,9 @@ struct Setup
 inline std::unique_ptr<SubkarnAudioProcessor> makeProcessor (const Setup& s)
 {
     auto p = std::make_unique<SubkarnAudioProcessor>();
+    // Rendered as a bounce: each block waits for the pitch tracker, so what
+    // the tests hear does not depend on how loaded the machine is.
+    p->setNonRealtime (true);
     if (! s.stereo)
     {
         juce::AudioProcessor::BusesLayout layout;
@@ -69,12 +72,9 @@ inline std::unique_ptr<SubkarnAudioProcessor> makeProcessor (const Setup& s)
 // goes on, so tests see the results a real-time stream would see.
 inline void letTrackerCatchUp (SubkarnAudioProcessor& p)
 {
-    auto& t = p.tracker;
-    if (! t.isThreadRunning())
-        return;
-    for (int i = 0; i < 2000 && t.pendingSamples() >= t.windowSize; ++i)
-        std::this_thread::sleep_for (std::chrono::microseconds (200));
-    const juce::ScopedLock waitForAnalysis (t.resultLock);
+    // The ring may look drained while its last window is still being
+    // analysed; this waits for the published result as well.
+    p.tracker.waitUntilCaughtUp (2000);
 }
 
 using Signal = std::function<float (int channel, long n)>;
