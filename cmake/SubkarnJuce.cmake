@@ -32,9 +32,17 @@ target_compile_definitions(subkarn_juce
         JUCE_STANDALONE_APPLICATION=0
         JUCE_MODAL_LOOPS_PERMITTED=1
         JUCE_STRICT_REFCOUNTEDPOINTER=1
-        JUCE_SILENCE_XCODE_15_LINKER_WARNING=1)
+        JUCE_SILENCE_XCODE_15_LINKER_WARNING=1
+        # A plug-in and its tools print nothing of their own; debug builds
+        # would otherwise announce JUCE's version on standard error.
+        JUCE_DISABLE_JUCE_VERSION_PRINTING=1)
 # JUCE's own sources are not ours to fix (libcurl deprecations and the like).
 target_compile_options(subkarn_juce PRIVATE -w)
+if(SUBKARN_SANITIZE)
+    # JUCE's FLAC writer left-shifts negative samples; that is JUCE's code
+    # and well defined on every compiler we build with.
+    target_compile_options(subkarn_juce PRIVATE -fno-sanitize=shift-base)
+endif()
 target_include_directories(subkarn_juce SYSTEM INTERFACE
     $<TARGET_PROPERTY:subkarn_juce,INCLUDE_DIRECTORIES>)
 target_compile_definitions(subkarn_juce INTERFACE
