@@ -23,9 +23,11 @@ bool presetFilesOnly = false;
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
-    // JUCE stays initialised for the whole run; the processor's settings go
-    // to a scratch folder, never to the user's data folder.
-    static juce::ScopedJuceInitialiser_GUI juce;
+    // JUCE stays initialised for the whole run and is never shut down: at
+    // exit, JUCE's own statics would already be gone when its shutdown runs.
+    // The processor's settings go to a scratch folder, never to the user's.
+    static const auto* juceInitialiser = new juce::ScopedJuceInitialiser_GUI();
+    juce::ignoreUnused (juceInitialiser);
     static const auto scratch = juce::File::getSpecialLocation (juce::File::tempDirectory)
                                     .getNonexistentChildFile ("subkarn-preset-fuzz", {}, false);
     scratch.createDirectory();
