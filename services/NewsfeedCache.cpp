@@ -1,5 +1,6 @@
 #include "services/NewsfeedCache.h"
 
+#include "services/DocumentFiles.h"
 #include "services/NewsfeedList.h"
 #include "services/NewsfeedText.h"
 
@@ -25,12 +26,11 @@ std::unique_ptr<juce::XmlElement> parseCacheDocument (const void* data, size_t s
 
 std::unique_ptr<juce::XmlElement> loadCacheDocument (const juce::File& file)
 {
-    juce::MemoryBlock data;
-
-    if (! readSmallFile (file, maxCacheFileBytes, data))
+    const auto data = quorvia::readSmallFile (file, maxCacheFileBytes);
+    if (! data)
         return {};
 
-    return parseCacheDocument (data.getData(), data.getSize());
+    return parseCacheDocument (data->getData(), data->getSize());
 }
 
 juce::Array<NewsReadMarker> markersFromDocument (const juce::XmlElement* document)

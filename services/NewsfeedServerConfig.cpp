@@ -1,5 +1,6 @@
 #include "services/NewsfeedServerConfig.h"
 
+#include "services/DocumentFiles.h"
 #include "services/NewsfeedText.h"
 
 namespace quorvia
@@ -14,11 +15,10 @@ constexpr int maxConfigTags = 16;
 
 NewsfeedServerConfig NewsfeedServerConfig::load (const juce::File& file)
 {
-    juce::MemoryBlock data;
+    const auto data = readSmallFile (file, maxConfigFileBytes);
     juce::String text;
 
-    if (! newsfeed::readSmallFile (file, maxConfigFileBytes, data)
-        || ! newsfeed::textFromUtf8 (data.getData(), data.getSize(), text))
+    if (! data || ! newsfeed::textFromUtf8 (data->getData(), data->getSize(), text))
         return {};
 
     const auto root = newsfeed::parseSmallXml (text, maxConfigTags);

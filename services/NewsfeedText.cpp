@@ -3,28 +3,11 @@
 #include <cstdint>
 #include <limits>
 
-#if ! JUCE_WINDOWS
- #include <sys/stat.h>
-#endif
-
 namespace quorvia::newsfeed
 {
 
 namespace
 {
-bool isOrdinaryFile (const juce::File& file)
-{
-    if (! file.existsAsFile())
-        return false;
-
-   #if JUCE_WINDOWS
-    return true;
-   #else
-    struct stat info {};
-    return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
-   #endif
-}
-
 bool isContinuation (unsigned char byte) noexcept { return (byte & 0xc0) == 0x80; }
 
 // Strict UTF-8 (RFC 3629): no overlong forms, no surrogates, nothing above
@@ -116,31 +99,6 @@ bool referencesAreWellFormed (const juce::String& text)
     return true;
 }
 } // namespace
-
-bool readSmallFile (const juce::File& file, size_t maxBytes, juce::MemoryBlock& dest)
-{
-    dest.reset();
-
-    if (! isOrdinaryFile (file))
-        return false;
-
-    juce::FileInputStream in (file);
-
-    if (! in.openedOk())
-        return false;
-
-    // Read one byte more than allowed so that a file which grew after the
-    // check above is still recognised as too large.
-    const auto got = in.readIntoMemoryBlock (dest, static_cast<ssize_t> (maxBytes) + 1);
-
-    if (got > maxBytes)
-    {
-        dest.reset();
-        return false;
-    }
-
-    return true;
-}
 
 bool textFromUtf8 (const void* data, size_t size, juce::String& dest)
 {

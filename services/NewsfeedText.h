@@ -13,11 +13,6 @@
 namespace quorvia::newsfeed
 {
 
-/** Reads a whole file into dest when it is an ordinary file of at most
-    maxBytes. A missing file, a folder, a pipe or device (which could block the
-    caller forever), an unreadable or a larger file all give false. */
-bool readSmallFile (const juce::File& file, size_t maxBytes, juce::MemoryBlock& dest);
-
 /** Turns bytes into text when they are well-formed UTF-8 without NUL
     characters (a leading byte-order mark is skipped). Anything else gives
     false, so later parsers never see a half-decoded string. */
