@@ -22,7 +22,7 @@ class TempFolder
 public:
     TempFolder()
         : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("subkarn-newsfeed-cache", ""))
+                      .getNonexistentChildFile ("subkarn-newsfeed-cache-" + juce::Uuid().toString(), ""))
     {
         folder.createDirectory();
     }

@@ -87,7 +87,7 @@ protected:
     {
         ASSERT_TRUE (server.isListening());
         folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                     .getNonexistentChildFile ("subkarn-newsfeed-feed", "");
+                     .getNonexistentChildFile ("subkarn-newsfeed-feed-" + juce::Uuid().toString(), "");
         ASSERT_TRUE (folder.createDirectory());
     }
 

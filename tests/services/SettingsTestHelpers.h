@@ -29,7 +29,7 @@ class ScratchFolder
 public:
     ScratchFolder()
         : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("subkarn-services-test", {}, false))
+                      .getNonexistentChildFile ("subkarn-services-test-" + juce::Uuid().toString(), {}, false))
     {
         folder.createDirectory();
         QV_PluginSettings::setSharedFolderOverride (folder);
