@@ -26,7 +26,7 @@ const Row rows[] = {
     { "IGAIN", "Input Gain",   0.5, false, 0.5,  "0.0 dB" },
     { "OGAIN", "Output Gain",  0.5, false, 0.0,  "-24.0 dB" },
     { "MIX",   "Mix",          1.0, false, 1.0,  "100.0 %" },
-    { "MODS",  "Circuit Type", 0.0, false, 0.0,  nullptr },
+    { "MODS",  "Circuit Type", 0.0, false, 0.25, "Poly" },
 };
 } // namespace
 
@@ -51,16 +51,10 @@ TEST_F (ClapTest, TenParametersWithHashedIdsRangesDefaultsAndTexts)
         EXPECT_NE (p.flags & CLAP_PARAM_IS_AUTOMATABLE, 0u);
         EXPECT_EQ ((p.flags & CLAP_PARAM_IS_STEPPED) != 0, row.stepped);
         EXPECT_EQ (instance->value (p.id), row.defaultValue);
-        if (row.sampleText != nullptr)
-        {
-            EXPECT_EQ (instance->valueText (p.id, row.sampleValue), row.sampleText);
-            double back = -1;
-            ASSERT_TRUE (instance->textToValue (p.id, row.sampleText, back));
-            if (! row.stepped) // "On"/"Off" are not numbers and read as 0
-            {
-                EXPECT_NEAR (back, row.sampleValue, 1e-6);
-            }
-        }
+        EXPECT_EQ (instance->valueText (p.id, row.sampleValue), row.sampleText);
+        double back = -1;
+        ASSERT_TRUE (instance->textToValue (p.id, row.sampleText, back));
+        EXPECT_NEAR (back, row.sampleValue, 1e-6);
     }
 
     // Unknown ids are refused, and a tiny text buffer still gets a
@@ -72,6 +66,55 @@ TEST_F (ClapTest, TenParametersWithHashedIdsRangesDefaultsAndTexts)
     EXPECT_TRUE (ext->value_to_text (instance->get(), hashId ("OGAIN"), 0.0, tiny, sizeof (tiny)));
     EXPECT_EQ (tiny[3], '\0');
     EXPECT_FALSE (ext->get_value (instance->get(), 99, &v));
+}
+
+// A host shows value_to_text and lets the user type into text_to_value; the
+// text of what it reads back must be the text it showed. The circuit's text
+// names the circuit the value selects, whichever circuit is in force.
+TEST_F (ClapTest, TextsRoundTripAtEveryKindOfValueBeforeAndAfterActivation)
+{
+    host::Host h;
+    auto instance = create (h);
+    std::vector<double> values = { 0.0, 0.01, 0.5, 0.99, 1.0 };
+    for (int k = 0; k < 7; ++k)
+        values.push_back (k / 24.0);
+
+    const auto checkAll = [&] (const char* when) {
+        SCOPED_TRACE (when);
+        for (const auto& p : instance->parameters())
+            for (const auto v : values)
+            {
+                SCOPED_TRACE (testing::Message() << p.name << " at " << v);
+                const auto text = instance->valueText (p.id, v);
+                ASSERT_FALSE (text.empty());
+                double back = -1;
+                ASSERT_TRUE (instance->textToValue (p.id, text, back));
+                EXPECT_EQ (instance->valueText (p.id, back), text);
+                if ((p.flags & CLAP_PARAM_IS_STEPPED) != 0)
+                {
+                    EXPECT_EQ (back, v == 0.0 ? 0.0 : 1.0);
+                }
+            }
+
+        const char* names[] = { "Default", "Synth", "Raw Synth", "Env Synth", "Octa Filter", "Drive", "Poly" };
+        const auto mods = hashId ("MODS");
+        for (int k = 0; k < 7; ++k)
+        {
+            EXPECT_EQ (instance->valueText (mods, k / 24.0), names[k]);
+            EXPECT_EQ (instance->valueText (mods, (k + 0.4) / 24.0), names[k]); // rounded as the engine rounds
+            double back = -1;
+            ASSERT_TRUE (instance->textToValue (mods, names[k], back));
+            EXPECT_DOUBLE_EQ (back, static_cast<double> (static_cast<float> (k / 24.0)));
+        }
+        EXPECT_EQ (instance->valueText (mods, 1.0), "Poly"); // capped at the last circuit
+    };
+
+    checkAll ("before activation");
+    instance->flush ({ { 0, hashId ("MODS"), 3.0 / 24.0 } });
+    ASSERT_TRUE (instance->activate (48000.0, 1, 256));
+    auto io = test::sine (2, 256, 110.0, 48000.0);
+    instance->process (io, 0, 256);
+    checkAll ("with Env Synth in force");
 }
 
 TEST_F (ClapTest, StateRoundTripsIntoASecondInstanceThroughPartialStreams)
