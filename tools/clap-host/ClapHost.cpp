@@ -68,13 +68,25 @@ Host::Host (HostOptions opts) : options (opts)
     host.request_process = [] (const clap_host_t*) {};
     host.request_callback = [] (const clap_host_t* h) { ++from (h).callbackRequests; };
 
-    paramsExt.rescan = [] (const clap_host_t*, clap_param_rescan_flags) {};
-    paramsExt.clear = [] (const clap_host_t*, clap_id, clap_param_clear_flags) {};
-    paramsExt.request_flush = [] (const clap_host_t* h) { ++from (h).flushRequests; };
-    latencyExt.changed = [] (const clap_host_t* h) { ++from (h).latencyChanges; };
+    paramsExt.rescan = [] (const clap_host_t* h, clap_param_rescan_flags flags) {
+        auto& self = from (h);
+        self.checkMainThread();
+        ++(flags == CLAP_PARAM_RESCAN_VALUES ? self.valueRescans : self.otherRescans);
+    };
+    paramsExt.clear = [] (const clap_host_t* h, clap_id, clap_param_clear_flags) { from (h).checkMainThread(); };
+    paramsExt.request_flush = [] (const clap_host_t* h) {
+        auto& self = from (h);
+        self.checkMainThread(); // thread-safe, but never from the audio thread
+        ++self.flushRequests;
+    };
+    latencyExt.changed = [] (const clap_host_t* h) {
+        from (h).checkMainThread();
+        ++from (h).latencyChanges;
+    };
     stateExt.mark_dirty = [] (const clap_host_t* h) { ++from (h).dirtyMarks; };
     timerExt.register_timer = [] (const clap_host_t* h, uint32_t period, clap_id* id) {
         auto& self = from (h);
+        self.checkMainThread();
         *id = self.nextTimerId++;
         self.timers.push_back ({ *id, period });
         return true;
@@ -102,6 +114,12 @@ Host::Host (HostOptions opts) : options (opts)
     };
     threadCheckExt.is_main_thread = [] (const clap_host_t* h) { return ! from (h).onAudioThread; };
     threadCheckExt.is_audio_thread = [] (const clap_host_t* h) { return from (h).onAudioThread; };
+}
+
+void Host::checkMainThread() noexcept
+{
+    if (onAudioThread)
+        ++threadRuleBreaks;
 }
 
 const void* CLAP_ABI Host::getExtension (const clap_host_t* h, const char* id)
@@ -209,6 +227,15 @@ struct OutputEvents
 Instance::Instance (const PluginLibrary& library, Host& h, const char* pluginId) : host (h)
 {
     plugin = library.factory()->create_plugin (library.factory(), host.clapHost(), pluginId);
+    if (plugin != nullptr && ! plugin->init (plugin))
+    {
+        plugin->destroy (plugin);
+        plugin = nullptr;
+    }
+}
+
+Instance::Instance (Host& h, const clap_plugin_t* created) : host (h), plugin (created)
+{
     if (plugin != nullptr && ! plugin->init (plugin))
     {
         plugin->destroy (plugin);

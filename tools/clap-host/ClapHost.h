@@ -58,6 +58,9 @@ public:
 
     int restartRequests = 0;
     int flushRequests = 0;
+    int valueRescans = 0;      // params.rescan with CLAP_PARAM_RESCAN_VALUES
+    int otherRescans = 0;      // any other rescan flags
+    int threadRuleBreaks = 0;  // a main-thread call from the audio thread, or request_flush there
     int callbackRequests = 0;
     int latencyChanges = 0;
     int dirtyMarks = 0;
@@ -78,6 +81,7 @@ private:
     clap_host_thread_check_t threadCheckExt {};
     clap_id nextTimerId = 1;
 
+    void checkMainThread() noexcept;
     static Host& from (const clap_host_t* h) { return *static_cast<Host*> (h->host_data); }
     static const void* CLAP_ABI getExtension (const clap_host_t*, const char* id);
 };
@@ -111,6 +115,9 @@ class Instance
 {
 public:
     Instance (const PluginLibrary& library, Host& host, const char* pluginId);
+    // Takes over a plug-in made in this process (for tests that link the
+    // bridge and need its processor at hand) and inits it.
+    Instance (Host& host, const clap_plugin_t* created);
     ~Instance();
     Instance (const Instance&) = delete;
     Instance& operator= (const Instance&) = delete;
