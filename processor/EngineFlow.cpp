@@ -149,6 +149,11 @@ void SubkarnAudioProcessor::reset()
 
 void SubkarnAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
+    // Subnormals flushed to zero for the whole block, dry path and
+    // crossfades included: every sample handed back comes out of arithmetic
+    // done in this mode, so none of them is subnormal.
+    const juce::ScopedNoDenormals noDenormals;
+
     const int numSamples = buffer.getNumSamples();
     const auto ins = juce::jmin (getTotalNumInputChannels(), 2);
     for (int channel = ins; channel < buffer.getNumChannels(); ++channel)
@@ -230,8 +235,6 @@ void SubkarnAudioProcessor::processEngineBlock (juce::AudioBuffer<float>& buffer
 
 void SubkarnAudioProcessor::renderVoices (juce::dsp::AudioBlock<float> block) noexcept
 {
-    const juce::ScopedNoDenormals noDenormals;
-
     const int latency = juce::roundToInt (engineLatency());
     if (latency != getLatencySamples())
         setLatencySamples (latency);

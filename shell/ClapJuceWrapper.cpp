@@ -193,6 +193,7 @@ clap_process_status ClapJuceWrapper::process (const clap_process_t* proc) noexce
         return CLAP_PROCESS_ERROR;
 
     const AudioThreadMark audioThread;
+    const juce::ScopedNoDenormals noDenormals;
 
     const auto frames = juce::jmin (proc->frames_count, activeMaxFrames);
     const bool hasOutput = proc->audio_outputs_count > 0 && proc->audio_outputs != nullptr
