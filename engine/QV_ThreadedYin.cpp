@@ -76,6 +76,7 @@ QV_ThreadedYin::QV_ThreadedYin()
     fifoBuffer.setSize (1, fifoSize);
     fifoBuffer.clear();
     yinBuffer.assign (static_cast<size_t> (windowSize / 2), 0.0f);
+    setInputRate (inputRate);
 }
 
 QV_ThreadedYin::~QV_ThreadedYin()
@@ -90,9 +91,15 @@ void QV_ThreadedYin::stop()
     stopThread (1000);
 }
 
-void QV_ThreadedYin::setup (double hostRate)
+void QV_ThreadedYin::setInputRate (double hostRate) noexcept
 {
     inputRate = hostRate;
+    resampler.reset (inputRate / defaultAnalysisRate);
+}
+
+void QV_ThreadedYin::setup (double hostRate)
+{
+    setInputRate (hostRate);
 
     if (! isThreadRunning())
     {
@@ -121,8 +128,7 @@ int QV_ThreadedYin::analysisSamplesFor (int numHostSamples) const noexcept
 {
     if (std::abs (analysisRate - inputRate) < 1e-7)
         return numHostSamples;
-    const double ratio = inputRate / analysisRate;
-    return static_cast<int> (std::ceil (static_cast<double> (numHostSamples) / ratio));
+    return resampler.outputsFor (numHostSamples);
 }
 
 int QV_ThreadedYin::pendingSamples() const noexcept
@@ -146,7 +152,7 @@ bool QV_ThreadedYin::pushHostBlock (const float* samples, int numSamples) noexce
     if (std::abs (analysisRate - inputRate) < 1e-7)
         return pushAnalysisSamples (samples, numSamples);
 
-    return writeResampled (samples, numSamples, inputRate / analysisRate, analysisSamplesFor (numSamples));
+    return writeResampled (samples, numSamples);
 }
 
 bool QV_ThreadedYin::pushAnalysisSamples (const float* samples, int numSamples) noexcept
@@ -165,22 +171,23 @@ bool QV_ThreadedYin::pushAnalysisSamples (const float* samples, int numSamples) 
     return true;
 }
 
-bool QV_ThreadedYin::writeResampled (const float* samples, int numSamples, double ratio, int count) noexcept
+bool QV_ThreadedYin::writeResampled (const float* samples, int numSamples) noexcept
 {
+    const int count = resampler.outputsFor (numSamples);
     if (resetPending.load (std::memory_order_acquire) || count > freeSpace())
+    {
+        resampler.skip (samples, numSamples);
         return false;
+    }
 
-    // A fresh interpolator per block: the block is resampled on its own, with
-    // an empty history. It writes straight into the ring, continuing its state
-    // across the wrap, so the two runs equal one call into a linear buffer.
-    juce::LagrangeInterpolator interpolator;
     const int write = fifoWrite.load (std::memory_order_relaxed);
-    const int firstRun = std::min (count, fifoSize - write);
     auto* ring = fifoBuffer.getWritePointer (0);
-
-    const int used = interpolator.process (ratio, samples, ring + write, firstRun, numSamples, 0);
-    if (count > firstRun)
-        interpolator.process (ratio, samples + used, ring, count - firstRun, std::max (numSamples - used, 0), 0);
+    int w = write;
+    resampler.process (samples, numSamples, [&] (float v) noexcept {
+        ring[w] = v;
+        if (++w == fifoSize)
+            w = 0;
+    });
 
     fifoWrite.store ((write + count) % fifoSize, std::memory_order_release);
     inputEvent.signal();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/HandOffResampler.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
 
@@ -32,8 +34,13 @@ public:
     // construction. May run on the audio thread while the tracker runs.
     void setup (double hostRate);
 
-    // Offers a block of host-rate samples: resampled to the analysis rate,
-    // written into the ring whole or, when it does not fit, dropped whole.
+    // The host rate the hand-off converts from; restarts the resampling
+    // stream. Producer side only (setup calls it).
+    void setInputRate (double hostRate) noexcept;
+
+    // Offers a block of host-rate samples: resampled to the analysis rate as
+    // part of one continuous stream, written into the ring whole or, when it
+    // does not fit, dropped whole (the stream's timing goes on past it).
     // Returns false when the block was dropped.
     bool pushHostBlock (const float* samples, int numSamples) noexcept;
 
@@ -44,7 +51,8 @@ public:
     // pitch under the lock and returns true.
     bool takeNewResult (float& pitch) noexcept;
 
-    // Output samples the hand-off produces for a host block of this length.
+    // Output samples the hand-off produces for the next host block if it
+    // has this length.
     int analysisSamplesFor (int numHostSamples) const noexcept;
 
     int pendingSamples() const noexcept;
@@ -65,7 +73,7 @@ public:
 
     juce::WaitableEvent inputEvent;        // automatic reset
     juce::CriticalSection resultLock;
-    double inputRate = 44100.0;            // audio thread only
+    double inputRate = 44100.0;            // audio thread only; set through setInputRate
     double analysisRate = defaultAnalysisRate;
     int windowSize = 2048;
     juce::AudioBuffer<float> window;
@@ -86,9 +94,12 @@ public:
     std::atomic<int> analysisStarted { 0 };
 
 private:
-    bool writeResampled (const float* samples, int numSamples, double ratio, int count) noexcept;
+    bool writeResampled (const float* samples, int numSamples) noexcept;
     void applyPendingReset() noexcept;
     void analyseOneWindow() noexcept;
+
+    // The audio thread's own: host rate to analysis rate.
+    HandOffResampler resampler;
 
     // While the thread runs, only the tracker thread may move the read
     // index under the ring's contents; a set-up on the audio thread asks

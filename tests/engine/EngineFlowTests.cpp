@@ -197,20 +197,16 @@ TEST (EngineFlow, TrackerResultsSteerTheTrackingFilters)
     }
 }
 
-// Through the whole hand-off (resampling each host block on its own with a
-// fresh interpolator), a steady note still reads within a few cents. Not so
-// the lowest notes: the restarted interpolator leaves one bad sample per
-// block, a pulse train at the block rate that pulls long periods towards a
-// multiple of the block length (41.2 Hz at 44.1 kHz in 256-sample blocks
-// reads about 43 Hz); the engine benchmark reports those figures.
+// Through the whole engine, lowest notes included, a steady note is read
+// within a cent at every host rate.
 TEST (EngineFlow, SteadyNotesAreTrackedAtEveryHostRate)
 {
     for (const double rate : { 44100.0, 48000.0, 96000.0 })
-        for (const double f : { 110.0, 220.0 })
+        for (const double f : { 41.2, 110.0, 220.0 })
         {
             auto p = makeProcessor ({ rate, 256, true, false, 0 });
             Runner { *p }.run (sine (f, rate), static_cast<long> (rate));
-            EXPECT_LT (std::abs (cents (static_cast<double> (p->lastPitch), f)), 10.0) << f << " Hz at " << rate;
+            EXPECT_LT (std::abs (cents (static_cast<double> (p->lastPitch), f)), 1.0) << f << " Hz at " << rate;
         }
 }
 

@@ -146,11 +146,67 @@ TEST (ThreadedYin, ResamplesHostBlocksToTheAnalysisRate)
                           Case { 22050.0, 300, 300 }, Case { 11025.0, 100, 200 } })
     {
         QV_ThreadedYin tracker;
-        tracker.inputRate = c.rate; // without starting the thread
+        tracker.setInputRate (c.rate); // without starting the thread
         EXPECT_EQ (tracker.analysisSamplesFor (c.block), c.expected) << c.rate;
         const auto x = sineWindow (110.0, c.rate, c.block);
         ASSERT_TRUE (tracker.pushHostBlock (x.data(), c.block));
         EXPECT_EQ (tracker.pendingSamples(), c.expected) << c.rate;
+    }
+}
+
+namespace
+{
+// The ring as the tracker would read it after host blocks of `block`
+// samples of a sine went through the hand-off (the thread is not started;
+// the ring is emptied after every block).
+std::vector<float> handedOff (double frequency, double rate, int block, double seconds)
+{
+    QV_ThreadedYin tracker;
+    tracker.setInputRate (rate);
+    const auto host = sineWindow (frequency, rate, static_cast<int> (rate * seconds));
+    std::vector<float> stream;
+    for (size_t start = 0; start + static_cast<size_t> (block) <= host.size(); start += static_cast<size_t> (block))
+    {
+        const int before = tracker.fifoWrite.load();
+        EXPECT_TRUE (tracker.pushHostBlock (host.data() + start, block));
+        const int after = tracker.fifoWrite.load();
+        for (int i = before; i != after; i = (i + 1) % tracker.fifoSize)
+            stream.push_back (tracker.fifoBuffer.getSample (0, i));
+        tracker.fifoRead.store (after);
+    }
+    return stream;
+}
+} // namespace
+
+// The hand-off is one continuous stream at exactly the analysis rate, at
+// every host rate and block size: over a whole number of blocks it yields
+// the same samples whatever the block size, and a steady note reads within
+// a cent of its pitch (the benchmark prints the error table).
+TEST (ThreadedYin, HandOffKeepsTheAnalysisRateExactAtEveryRateAndBlockSize)
+{
+    std::vector<float> scratch (1024);
+    for (const double rate : { 44100.0, 48000.0, 88200.0, 96000.0 })
+    {
+        const auto reference = handedOff (110.0, rate, 2048, 2048 * 40 / rate);
+        for (const int block : { 32, 100, 256, 1000, 2048 })
+        {
+            SCOPED_TRACE (testing::Message() << rate << " Hz in blocks of " << block);
+            const auto stream = handedOff (110.0, rate, block, 2048 * 40 / rate);
+            const auto common = std::min (stream.size(), reference.size());
+            ASSERT_GT (common, 0.95 * 40 * 2048 * 22050 / rate);
+            EXPECT_TRUE (std::equal (stream.begin(), stream.begin() + static_cast<long> (common), reference.begin()));
+
+            for (const double f : { 41.0, 55.0, 82.4, 110.0, 146.8, 220.0, 329.6, 440.0 })
+            {
+                const auto x = handedOff (f, rate, block, 0.5);
+                for (size_t w = 1024; w + 2048 <= x.size(); w += 1024)
+                {
+                    const float estimate = quorvia::yinEstimate (x.data() + w, 1024, scratch.data(), 0.2f, 22050.0f);
+                    ASSERT_GT (estimate, 0.0f) << f;
+                    EXPECT_LT (std::abs (cents (static_cast<double> (estimate), f)), 1.0) << f << " Hz, window at " << w;
+                }
+            }
+        }
     }
 }
 
