@@ -1,7 +1,5 @@
 #include "engine/QV_ThreadedYin.h"
 
-#include <thread>
-
 #include <algorithm>
 #include <cmath>
 
@@ -167,7 +165,8 @@ bool QV_ThreadedYin::pushAnalysisSamples (const float* samples, int numSamples) 
     std::copy (samples + firstRun, samples + numSamples, ring);
 
     fifoWrite.store ((write + numSamples) % fifoSize, std::memory_order_release);
-    inputEvent.signal();
+    if (! analysisOnCaller.load (std::memory_order_relaxed))
+        inputEvent.signal();
     return true;
 }
 
@@ -190,7 +189,8 @@ bool QV_ThreadedYin::writeResampled (const float* samples, int numSamples) noexc
     });
 
     fifoWrite.store ((write + count) % fifoSize, std::memory_order_release);
-    inputEvent.signal();
+    if (! analysisOnCaller.load (std::memory_order_relaxed))
+        inputEvent.signal();
     return true;
 }
 
@@ -225,7 +225,6 @@ void QV_ThreadedYin::analyseOneWindow() noexcept
     std::copy (ring, ring + (windowSize - firstRun), x + firstRun);
 
     // Half-window hop: consecutive windows overlap by half.
-    analysisStarted.fetch_add (1, std::memory_order_relaxed);
     fifoRead.store ((read + windowSize / 2) % fifoSize, std::memory_order_release);
 
     const juce::ScopedLock lock (resultLock);
@@ -235,35 +234,35 @@ void QV_ThreadedYin::analyseOneWindow() noexcept
     analysisCount.fetch_add (1, std::memory_order_release);
 }
 
-void QV_ThreadedYin::waitUntilCaughtUp (int timeoutMs) noexcept
+void QV_ThreadedYin::setAnalysisOnCaller (bool onCaller) noexcept
 {
-    const auto start = juce::Time::getMillisecondCounter();
-    while (isThreadRunning())
-    {
-        // Reading the ring's read index first makes a window that has left
-        // the ring visible in analysisStarted.
-        const bool ringDrained = ! resetPending.load (std::memory_order_acquire) && pendingSamples() < windowSize;
-        if (ringDrained && analysisStarted.load (std::memory_order_acquire) == analysisCount.load (std::memory_order_acquire))
-            return;
-        if (juce::Time::getMillisecondCounter() - start > static_cast<juce::uint32> (timeoutMs))
-            return;
-        inputEvent.signal();
-        std::this_thread::yield();
-    }
+    analysisOnCaller.store (onCaller, std::memory_order_relaxed);
+}
+
+void QV_ThreadedYin::analysePending() noexcept
+{
+    const juce::ScopedLock taking (consumerLock);
+    applyPendingReset();
+    while (pendingSamples() >= windowSize)
+        analyseOneWindow();
 }
 
 void QV_ThreadedYin::run()
 {
     while (! threadShouldExit())
     {
-        applyPendingReset();
-
-        if (pendingSamples() >= windowSize)
-            analyseOneWindow();
+        if (! analysisOnCaller.load (std::memory_order_relaxed))
+        {
+            const juce::ScopedLock taking (consumerLock);
+            applyPendingReset();
+            if (pendingSamples() >= windowSize)
+                analyseOneWindow();
+        }
 
         // Catch up at once when behind; otherwise sleep until the audio
         // thread signals, and look again at least every 100 ms.
-        if (pendingSamples() < windowSize && ! resetPending.load (std::memory_order_acquire))
+        if (analysisOnCaller.load (std::memory_order_relaxed)
+            || (pendingSamples() < windowSize && ! resetPending.load (std::memory_order_acquire)))
             inputEvent.wait (100);
     }
 }

@@ -58,11 +58,17 @@ public:
     int pendingSamples() const noexcept;
     int freeSpace() const noexcept;
 
-    // Offline rendering only, where the audio thread may wait: returns once
-    // every complete window in the ring has been analysed and its result
-    // published (or after timeoutMs), so that a bounce does not depend on
-    // how the threads happened to be scheduled.
-    void waitUntilCaughtUp (int timeoutMs) noexcept;
+    // Offline rendering: the audio thread analyses the ring itself, right
+    // after each push, and the tracker thread stays asleep. A bounce then
+    // publishes every result at the same point of the audio whatever the
+    // machine's load, without a second core or any waiting on another
+    // thread. Producer side; may change between blocks.
+    void setAnalysisOnCaller (bool onCaller) noexcept;
+
+    // With analysis on the caller: takes every complete window from the ring
+    // and analyses it here, with the same code and publishing as the
+    // thread. Waits only if the thread is just finishing a window of its own.
+    void analysePending() noexcept;
 
     // Asks the thread to finish and waits for it, at most 1000 ms.
     void stop();
@@ -89,9 +95,6 @@ public:
 
     // Analyses run so far (for tests and the benchmark).
     std::atomic<int> analysisCount { 0 };
-    // Windows taken from the ring; ahead of analysisCount while one is
-    // being analysed.
-    std::atomic<int> analysisStarted { 0 };
 
 private:
     bool writeResampled (const float* samples, int numSamples) noexcept;
@@ -100,6 +103,11 @@ private:
 
     // The audio thread's own: host rate to analysis rate.
     HandOffResampler resampler;
+
+    // Held by whoever takes windows from the ring: the tracker thread, or
+    // the audio thread while rendering offline.
+    juce::CriticalSection consumerLock;
+    std::atomic<bool> analysisOnCaller { false };
 
     // While the thread runs, only the tracker thread may move the read
     // index under the ring's contents; a set-up on the audio thread asks

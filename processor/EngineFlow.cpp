@@ -195,13 +195,15 @@ void SubkarnAudioProcessor::processEngineBlock (juce::AudioBuffer<float>& buffer
 
     if (tracker.isThreadRunning())
     {
+        // A live host never waits for the tracker. An offline bounce
+        // analyses here, at once: otherwise the tracking filter would depend
+        // on how fast the machine renders, and no two bounces would sound
+        // alike.
+        const bool offline = isNonRealtime();
+        tracker.setAnalysisOnCaller (offline);
         tracker.pushHostBlock (buffer.getReadPointer (0, start), numSamples);
-
-        // A live host never waits for the tracker. An offline bounce may, and
-        // must: otherwise the tracking filter would depend on how fast the
-        // machine renders, and no two bounces would sound alike.
-        if (isNonRealtime())
-            tracker.waitUntilCaughtUp (2000);
+        if (offline)
+            tracker.analysePending();
 
         float pitch = -1.0f;
         if (tracker.takeNewResult (pitch) && std::isfinite (pitch) && ! std::signbit (pitch) && pitch != lastPitch)

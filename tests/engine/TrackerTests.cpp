@@ -239,6 +239,29 @@ TEST (ThreadedYin, StopsPromptlyWhileWaitingForInput)
     EXPECT_FALSE (tracker.isThreadRunning());
 }
 
+// Rendering offline, each block analyses every window it completes before
+// it returns, on the rendering thread: the result steers the filters from
+// that very block on, however busy the machine is.
+TEST (ThreadedYin, OfflineBlocksAnalyseEveryWindowTheyComplete)
+{
+    auto p = makeProcessor ({ 44100.0, 300, true, false, 0 }); // 44.1 kHz: 150 analysis samples a block
+    ASSERT_TRUE (p->isNonRealtime());
+    Runner runner { *p, 300 };
+    long analysed = 0;
+    for (int block = 1; block <= 60; ++block)
+    {
+        runner.run (sine (220.0, 44100.0), 300);
+        analysed += 150;
+        const long windows = analysed >= 2048 ? (analysed - 2048) / 1024 + 1 : 0;
+        ASSERT_EQ (p->tracker.analysisCount.load(), windows) << "block " << block;
+        EXPECT_LT (p->tracker.pendingSamples(), 2048);
+        if (windows > 0)
+        {
+            EXPECT_NEAR (p->lastPitch, 220.0f, 0.5f) << "block " << block;
+        }
+    }
+}
+
 TEST (ThreadedYin, DestroyingAProcessorStopsItsTrackerWithinASecond)
 {
     auto p = makeProcessor ({});
