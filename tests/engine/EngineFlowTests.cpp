@@ -303,6 +303,49 @@ TEST (EngineFlow, NonFiniteInputDoesNotSilenceThePlugIn)
             }
 }
 
+//==============================================================================
+// The engine evaluates the tangents of its per-sample coefficient updates
+// (tracking filter, envelope sweeps) with a fast polynomial. Against the
+// exact std::tan, every circuit stays within a millionth of full scale, HQ
+// or not, on a plucked bass line gliding in pitch, with every level up and
+// the tracking control at work.
+TEST (EngineFlow, EveryCircuitStaysWithinAMillionthOfTheExactReference)
+{
+    const double rate = 48000.0;
+    const Signal bassLine = [rate] (int channel, long n) {
+        const double t = static_cast<double> (n) / rate;
+        const double phase = 2.0 * pi * 82.4 * t - 82.4 * 0.05 / 0.5 * std::cos (2.0 * pi * 0.5 * t);
+        const double v = std::sin (phase) + 0.5 * std::sin (2.0 * phase) + 0.2 * std::sin (3.0 * phase + 0.1 * channel);
+        return static_cast<float> (0.5 * std::exp (-std::fmod (t, 0.5) / 0.35) * v);
+    };
+
+    for (const bool hq : { false, true })
+        for (int circuit = 0; circuit < subkarn::numCircuits; ++circuit)
+        {
+            SCOPED_TRACE (testing::Message() << "circuit " << circuit << (hq ? ", HQ" : ""));
+            std::vector<std::vector<float>> outputs[2];
+            for (const bool exact : { false, true })
+            {
+                auto p = makeProcessor ({ rate, 256, true, hq, circuit });
+                for (auto& voice : p->voices)
+                    voice.exactTangents = exact;
+                setParameter (*p, subkarn::oct1Index, 0.9f);
+                setParameter (*p, subkarn::oct2Index, 0.8f);
+                setParameter (*p, subkarn::trackingIndex, 0.3f);
+                outputs[exact ? 1 : 0] = Runner { *p }.run (bassLine, static_cast<long> (rate * 2.5));
+            }
+
+            for (size_t ch = 0; ch < 2; ++ch)
+            {
+                double worst = 0.0;
+                for (size_t i = 0; i < outputs[0][ch].size(); ++i)
+                    worst = std::max (worst, static_cast<double> (std::abs (outputs[0][ch][i] - outputs[1][ch][i])));
+                EXPECT_LT (worst, 1e-6) << "channel " << ch;
+                EXPECT_GT (rms (outputs[1][ch], 0, outputs[1][ch].size()), 0.05);
+            }
+        }
+}
+
 TEST (EngineFlow, LongerBlocksThanPreparedAreProcessedInPieces)
 {
     auto p = makeProcessor ({ 48000.0, 64, true, true, 0 });
