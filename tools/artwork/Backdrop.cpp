@@ -32,11 +32,14 @@ Layer drawBackdrop()
         const float dx = (x - lightX) / 900.0f, dy = (y - lightY) / 760.0f;
         const float light = 1.08f - 0.62f * smoothstep (0.0f, 1.25f, std::sqrt (dx * dx + dy * dy));
 
-        // Leather: soft blotches, a fine pore texture, a trace of grain.
+        // Leather: soft blotches, a pebbled grain, a trace of noise; calmer
+        // under the top bar and the bottom row, where text sits.
+        const float calm = 1.0f - 0.55f * (1.0f - smoothstep (70.0f, 120.0f, y)) - 0.55f * smoothstep (960.0f, 1000.0f, y);
         const float blotch = fractalNoise (x / 110.0f, y / 110.0f, 3, 3u) - 0.5f;
-        const float pores = valueNoise (x / 3.1f, y / 3.1f, 5u) - 0.5f;
+        const float pebble = valueNoise (x / 2.7f, y / 2.7f, 5u);
+        const float pebbles = pebble * pebble - 0.33f;
         const float grain = hash (static_cast<int> (x), static_cast<int> (y), 9u) - 0.5f;
-        const float texture = 1.0f + 0.16f * blotch + 0.07f * pores + 0.025f * grain;
+        const float texture = 1.0f + 0.2f * blotch + calm * 0.16f * pebbles + 0.025f * grain;
         return Rgba::opaque (base * (light * texture));
     });
 

@@ -53,14 +53,17 @@ Rgb steel (Vec3 n, float brightness)
     return Rgb { 0.86f, 0.87f, 0.9f } * (0.08f + brightness * chromeEnvironment (n));
 }
 
-// Circular machining marks catch the light along the line through the light.
+// Circular machining marks catch the light along the line through the light;
+// flat faces are a little brighter on the side towards it.
 float spunSheen (const Geometry& g)
 {
     const auto light = lightDirection();
-    const float lx = light.x, ly = light.y;
-    const float len = std::sqrt (lx * lx + ly * ly);
-    const float c = std::abs ((g.ux * lx + g.uy * ly) / len);
-    return 0.35f * std::pow (c, 10.0f);
+    const float len = std::sqrt (light.x * light.x + light.y * light.y);
+    const float lx = light.x / len, ly = light.y / len;
+    const float along = g.ux * lx + g.uy * ly;
+    const float bowTie = 0.45f * std::pow (std::abs (along), 6.0f);
+    const float towardsLight = 0.12f * (g.dx * lx + g.dy * ly) / washerRadius;
+    return bowTie + towardsLight;
 }
 
 Rgba shadeBody (float x, float y)

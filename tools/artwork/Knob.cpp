@@ -84,7 +84,7 @@ Rgba shadeKnob (const KnobStyle& s, float dx, float dy, float angle)
     else
     {
         // Satin black cap, very slightly domed.
-        const float dome = 0.22f / R;
+        const float dome = 0.34f / R;
         const Vec3 n = Vec3 { dx * dome, dy * dome, 1.0f }.normalised();
         const Rgb base { 0.06f, 0.06f, 0.065f };
         colour = base * (0.45f + 1.1f * diffuse (n)) + Rgb { 1, 1, 1 } * (0.10f * specular (n, 10.0f) + 0.25f * specular (n, 70.0f));

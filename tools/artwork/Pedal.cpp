@@ -72,11 +72,11 @@ juce::Path legends (const Faces& faces)
     text ("OCT 2", 27.0f, 0.12f, oct2Centre.x, static_cast<float> (plate2.y) + plateHeight * 0.5f - 1.0f);
     text ("OCT 1", 27.0f, 0.12f, oct1Centre.x, static_cast<float> (plate1.y) + plateHeight * 0.5f - 1.0f);
     text ("DRY", 21.0f, 0.14f, dryCentre.x, dryCentre.y + 48.0f);
-    text ("POWER", 12.0f, 0.25f, ledCentre.x, ledCentre.y - 24.0f);
+    text ("POWER", 15.0f, 0.22f, ledCentre.x, ledCentre.y - 25.0f);
 
     // Product name and what it is, between the knobs and the switch.
     ink.addPath (centredOn (fittedToWidth (textPath (faces.bold, 78.0f, "SUBKARN", 0.12f), 400.0f), midX, 392.0f));
-    text ("ANALOG SUB OCTAVE", 17.0f, 0.32f, midX, 446.0f, false);
+    text ("ANALOG SUB OCTAVE", 19.0f, 0.3f, midX, 448.0f, false);
 
     // The maker's mark under the switch.
     auto mark = logoPath (faces);
@@ -94,14 +94,14 @@ Rgba shadeScrew (float dx, float dy, float turn)
     const float ux = r > 0.0f ? dx / r : 0.0f, uy = r > 0.0f ? dy / r : 0.0f;
     const float bend = 0.5f * q + 1.6f * q * q * q;
     const Vec3 n = Vec3 { ux * bend, uy * bend, 1.0f }.normalised();
-    Rgb colour = Rgb { 0.8f, 0.8f, 0.82f } * (0.1f + 0.7f * chromeEnvironment (n)) + Rgb { 1, 1, 1 } * (0.4f * specular (n, 50.0f));
+    Rgb colour = Rgb { 0.85f, 0.85f, 0.87f } * (0.12f + 0.8f * chromeEnvironment (n)) + Rgb { 1, 1, 1 } * (0.4f * specular (n, 50.0f));
 
     // Cross recess, dark, its far walls catching some light.
     const float c = std::cos (turn), s = std::sin (turn);
     const float a = dx * c + dy * s, b = -dx * s + dy * c;
-    const float slot = std::min (std::max (std::abs (a) - 1.3f, std::abs (b) - 5.2f), std::max (std::abs (b) - 1.3f, std::abs (a) - 5.2f));
+    const float slot = std::min (std::max (std::abs (a) - 1.0f, std::abs (b) - 5.4f), std::max (std::abs (b) - 1.0f, std::abs (a) - 5.4f));
     const float recess = coverage (slot * 2.0f);
-    const Rgb inside = Rgb { 0.08f, 0.08f, 0.09f } + Rgb { 0.25f, 0.25f, 0.26f } * clamp01 ((dx + dy) * 0.15f);
+    const Rgb inside = Rgb { 0.12f, 0.12f, 0.13f } + Rgb { 0.3f, 0.3f, 0.31f } * clamp01 ((dx + dy) * 0.15f);
     colour = mix (colour, inside, recess);
     return Rgba::covered (colour, coverage (r - screwRadius));
 }
