@@ -42,6 +42,12 @@ juce::Component* parentForMenu (const juce::PopupMenu::Options& options)
     return options.getParentComponent();
 }
 
+void prepareMenuWindow (juce::Component& menuWindow)
+{
+    if (menuWindow.getParentComponent() != nullptr)
+        menuWindow.setOpaque (false);
+}
+
 juce::Rectangle<float> tickDotArea (juce::Rectangle<float> iconArea) noexcept
 {
     const auto centre = iconArea.getCentre();

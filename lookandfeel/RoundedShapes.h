@@ -20,6 +20,12 @@ void fillMenuPanel (juce::Graphics& g, int width, int height, juce::Colour colou
 // they stay inside the editor and scale with it.
 juce::Component* parentForMenu (const juce::PopupMenu::Options& options);
 
+// A menu inside the editor lets the editor show through the panel's
+// rounded corners. JUCE marks the menu opaque wherever the window system
+// cannot blend desktop windows (an X server without a compositor), which
+// would leave stale pixels there; a child component can always blend.
+void prepareMenuWindow (juce::Component& menuWindow);
+
 // How the two menu item styles differ.
 struct MenuItemStyle
 {

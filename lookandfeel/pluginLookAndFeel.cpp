@@ -62,6 +62,11 @@ juce::Component* pluginLookAndFeel::getParentComponentForMenuOptions (const juce
     return quorvia::look::parentForMenu (options);
 }
 
+void pluginLookAndFeel::preparePopupMenuWindow (juce::Component& menuWindow)
+{
+    quorvia::look::prepareMenuWindow (menuWindow);
+}
+
 void pluginLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator,
                                            bool isActive, bool isHighlighted, bool isTicked, bool hasSubMenu,
                                            const juce::String& text, const juce::String& shortcutKeyText,

@@ -75,6 +75,11 @@ juce::Component* QV_ColorKnobLAF::getParentComponentForMenuOptions (const juce::
     return look::parentForMenu (options);
 }
 
+void QV_ColorKnobLAF::preparePopupMenuWindow (juce::Component& menuWindow)
+{
+    look::prepareMenuWindow (menuWindow);
+}
+
 juce::Font QV_ColorKnobLAF::getSliderPopupFont (juce::Slider&)
 {
     return fonts::bold (24.0f);

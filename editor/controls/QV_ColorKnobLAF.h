@@ -24,6 +24,7 @@ public:
                             const juce::Colour* textColour) override;
     juce::Font getPopupMenuFont() override;
     juce::Component* getParentComponentForMenuOptions (const juce::PopupMenu::Options&) override;
+    void preparePopupMenuWindow (juce::Component& menuWindow) override;
     void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPosProportional,
                            float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
     juce::Font getSliderPopupFont (juce::Slider&) override;

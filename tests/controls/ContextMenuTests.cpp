@@ -162,6 +162,7 @@ TEST_F (ContextMenuTest, RightClickOpensItInsideTheWindowAndLeavesTheKnobAlone)
     auto* menu = waitForMenu();
     ASSERT_NE (menu, nullptr);
     EXPECT_EQ (&menu->getLookAndFeel(), &lookAndFeel);
+    EXPECT_FALSE (menu->isOpaque()) << "the panel's rounded corners show the window behind";
     EXPECT_FALSE (filmKnob->getValueBubble()->isVisible());
     EXPECT_DOUBLE_EQ (filmKnob->getValue(), 0.25);
 
