@@ -120,12 +120,3 @@ TEST_F (ColourKnobTest, DoubleClickResetsButShiftDoubleClickDoesNot)
     hand.doubleClick();
     EXPECT_DOUBLE_EQ (knob->getValue(), 0.5);
 }
-
-TEST (ColourKnobPicture, RefusesAParameterOfAnotherClassWithoutThrowing)
-{
-    juce::AudioParameterFloat foreign (juce::ParameterID { "X", 1 }, "X", 0.0f, 1.0f, 0.5f);
-    QV_ColorKnob knob (body, fill, &foreign);
-    EXPECT_EQ (knob.getParameter(), nullptr);
-    EXPECT_EQ (knob.getContextMenu(), nullptr);
-    EXPECT_FALSE (knob.isEnabled());
-}

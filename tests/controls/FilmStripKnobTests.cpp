@@ -87,18 +87,6 @@ TEST (FilmStripKnobPicture, DrawsTheFrameItsValueSelects)
     EXPECT_EQ (empty.createComponentSnapshot (empty.getLocalBounds()).getPixelAt (20, 20).getAlpha(), 0);
 }
 
-TEST (FilmStripKnobPicture, RefusesAParameterOfAnotherClassWithoutThrowing)
-{
-    juce::AudioParameterFloat foreign (juce::ParameterID { "X", 1 }, "X", 0.0f, 1.0f, 0.5f);
-    FilmStripKnob knob (numberedStrip (128, 10, 10), &foreign);
-    EXPECT_EQ (knob.getParameter(), nullptr);
-    EXPECT_EQ (knob.getContextMenu(), nullptr);
-    EXPECT_FALSE (knob.isEnabled());
-
-    FilmStripKnob none (numberedStrip (128, 10, 10), nullptr);
-    EXPECT_EQ (none.getParameter(), nullptr);
-}
-
 TEST_F (FilmStripKnobTest, DragTurnsItInOneGestureAndWheelTurnsIt)
 {
     hand.moveToCentre (*knob);

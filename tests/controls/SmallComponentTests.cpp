@@ -1,5 +1,8 @@
 // Footswitch, LED, pictures, captions and the resize corner.
+#include "editor/controls/FilmStripKnob.h"
 #include "editor/controls/QV_Animation.h"
+#include "editor/controls/QV_ColorKnob.h"
+#include "editor/controls/QV_ControlContextualMenu.h"
 #include "editor/controls/QV_ImageButton.h"
 #include "editor/controls/QV_ResizableCornerComponent.h"
 #include "editor/controls/QV_ResizableLabel.h"
@@ -45,6 +48,36 @@ int inkBands (const juce::Image& image)
     return bands;
 }
 } // namespace
+
+TEST (ParameterBinding, AParameterOfAnotherClassLeavesTheControlUnboundInsteadOfThrowing)
+{
+    // Only a programming error passes one, but an exception must never
+    // reach the host: the knobs stay inert, the button works without a menu.
+    juce::AudioParameterFloat foreign (juce::ParameterID { "X", 1 }, "X", 0.0f, 1.0f, 0.5f);
+
+    quorvia::FilmStripKnob filmKnob (numberedStrip (128, 10, 10), &foreign);
+    EXPECT_EQ (filmKnob.getParameter(), nullptr);
+    EXPECT_EQ (filmKnob.getContextMenu(), nullptr);
+    EXPECT_FALSE (filmKnob.isEnabled());
+
+    quorvia::QV_ColorKnob colourKnob (themeShade, themeText, &foreign);
+    EXPECT_EQ (colourKnob.getParameter(), nullptr);
+    EXPECT_EQ (colourKnob.getContextMenu(), nullptr);
+    EXPECT_FALSE (colourKnob.isEnabled());
+
+    quorvia::QV_ImageButton button ("footswitch", &foreign);
+    EXPECT_EQ (button.getParameter(), nullptr);
+    EXPECT_EQ (button.getContextMenu(), nullptr);
+    EXPECT_EQ (button.getParameterIndex(), -1);
+    EXPECT_TRUE (button.isEnabled());
+
+    // Bound to the product's own parameter, each knows its index and menu.
+    quorvia::FilmStripKnob bound (numberedStrip (128, 10, 10), &processor().parameter (subkarn::dryIndex));
+    EXPECT_EQ (bound.getParameterIndex(), subkarn::dryIndex);
+    ASSERT_NE (bound.getContextMenu(), nullptr);
+    EXPECT_EQ (bound.getContextMenu()->getName(), "contextMenu");
+    EXPECT_TRUE (bound.getContextMenu()->getBounds().isEmpty());
+}
 
 TEST (Footswitch, ShowsThePressedPictureOnlyWhileHeldAndClicksOnReleaseOverIt)
 {
