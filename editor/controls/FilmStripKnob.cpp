@@ -124,6 +124,8 @@ void FilmStripKnob::refreshBubble()
 
 void FilmStripKnob::showBubble()
 {
+    // Current text and place from the first frame, not one tick later.
+    refreshBubble();
     valueBubble->setVisible (true);
     startTimer (bubbleRefreshMs);
 }
@@ -149,10 +151,7 @@ void FilmStripKnob::mouseEnter (const juce::MouseEvent&)
     dragMode.keepInsideParent (*this);
 
     if (bubbleAllowed())
-    {
-        refreshBubble();
         showBubble();
-    }
 }
 
 void FilmStripKnob::mouseExit (const juce::MouseEvent&)
