@@ -60,6 +60,7 @@ private:
     clap_process_status process (const clap_process_t* process) noexcept;
     const void* getExtension (const char* id) noexcept;
     void onMainThread() noexcept;
+    void attachMessagePump() noexcept;
 
     // Events
     void applyParameterEvent (const clap_event_param_value_t& event) noexcept;
