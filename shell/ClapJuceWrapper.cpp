@@ -51,6 +51,9 @@ ClapJuceWrapper::ClapJuceWrapper (const clap_host_t* hostIn,
 
 ClapJuceWrapper::~ClapJuceWrapper()
 {
+    // A host may destroy us with the editor still open; it holds the
+    // processor, so it goes first.
+    gui.reset();
     for (auto& entry : parameters)
         entry.parameter->removeListener (this);
     messagePump.reset();
@@ -63,6 +66,9 @@ bool ClapJuceWrapper::init() noexcept
     if (hostParams != nullptr && hostParams->request_flush == nullptr)
         hostParams = nullptr;
     hostLatency = static_cast<const clap_host_latency_t*> (host->get_extension (host, CLAP_EXT_LATENCY));
+    hostGui = static_cast<const clap_host_gui_t*> (host->get_extension (host, CLAP_EXT_GUI));
+    if (hostGui != nullptr && (hostGui->request_resize == nullptr || hostGui->closed == nullptr))
+        hostGui = nullptr;
 
     messagePump = std::make_unique<MessagePump> (host, [this] { deliverHostChangesToListeners(); });
     // The host may only learn our timer and descriptor callbacks once init

@@ -187,6 +187,15 @@ Host::Host (HostOptions opts) : options (opts)
         f.erase (it);
         return true;
     };
+    guiExt.resize_hints_changed = [] (const clap_host_t*) {};
+    guiExt.request_resize = [] (const clap_host_t* h, uint32_t width, uint32_t height) {
+        auto& self = from (h);
+        self.resizeRequests.push_back ({ width, height });
+        return self.acceptResize;
+    };
+    guiExt.request_show = [] (const clap_host_t* h) { return ++from (h).showRequests > 0; };
+    guiExt.request_hide = [] (const clap_host_t* h) { return ++from (h).hideRequests > 0; };
+    guiExt.closed = [] (const clap_host_t* h, bool) { ++from (h).closedReports; };
     threadCheckExt.is_main_thread = [] (const clap_host_t* h) { return from (h).isMainThread(); };
     threadCheckExt.is_audio_thread = [] (const clap_host_t*) { return isAudioThread(); };
 }
@@ -201,6 +210,7 @@ const void* CLAP_ABI Host::getExtension (const clap_host_t* h, const char* id)
     if (o.timerSupport && std::strcmp (id, CLAP_EXT_TIMER_SUPPORT) == 0)    return &self.timerExt;
     if (o.posixFdSupport && std::strcmp (id, CLAP_EXT_POSIX_FD_SUPPORT) == 0) return &self.fdExt;
     if (o.threadCheck && std::strcmp (id, CLAP_EXT_THREAD_CHECK) == 0)      return &self.threadCheckExt;
+    if (o.gui && std::strcmp (id, CLAP_EXT_GUI) == 0)                       return &self.guiExt;
     return nullptr;
 }
 

@@ -42,6 +42,7 @@ struct HostOptions
     bool timerSupport = true;
     bool posixFdSupport = true;
     bool threadCheck = true;
+    bool gui = true;
 };
 
 // What the host saw the plug-in do against the CLAP rules: a host callback
@@ -90,6 +91,14 @@ public:
     int dirtyMarks = 0;
     int rescanRequests = 0;
 
+    // The gui side: what the plug-in asked of the host's window.
+    struct Size { std::uint32_t width, height; };
+    std::vector<Size> resizeRequests;
+    bool acceptResize = true;
+    int closedReports = 0;
+    int showRequests = 0;
+    int hideRequests = 0;
+
     struct Timer { clap_id id; std::uint32_t periodMs; };
     std::vector<Timer> timers;
     std::vector<int> fds;
@@ -103,6 +112,7 @@ private:
     clap_host_timer_support_t timerExt {};
     clap_host_posix_fd_support_t fdExt {};
     clap_host_thread_check_t threadCheckExt {};
+    clap_host_gui_t guiExt {};
     clap_id nextTimerId = 1;
     std::thread::id mainThread = std::this_thread::get_id();
 
