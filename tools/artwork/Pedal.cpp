@@ -128,11 +128,14 @@ Layer drawPedal (const Faces& faces)
         const float peelY = valueNoise (x / 2.6f + 40.0f, y / 2.6f, 13u) - 0.5f;
         const Vec3 n = Vec3 { gx * lean + peelX * 0.05f, gy * lean + peelY * 0.05f, 1.0f }.normalised();
 
-        // A gentle fall-off of the light across the face, from the top left.
-        const float across = 1.07f - 0.16f * (0.35f * x / static_cast<float> (pedal.w) + 0.65f * y / static_cast<float> (pedal.h));
+        // A gentle fall-off of the light across the face, from the top left,
+        // and the soft reflection of the light in the satin paint there.
+        const float fx = x / static_cast<float> (pedal.w), fy = y / static_cast<float> (pedal.h);
+        const float across = 1.08f - 0.2f * (0.35f * fx + 0.65f * fy);
+        const float sheen = 0.035f * std::exp (-((fx - 0.2f) * (fx - 0.2f) * 6.0f + (fy - 0.12f) * (fy - 0.12f) * 14.0f));
         const float grain = (hash (static_cast<int> (x), static_cast<int> (y), 19u) - 0.5f) * 0.05f;
         Rgb colour = paint * ((0.5f + 0.72f * diffuse (n)) * across + grain)
-                     + Rgb { 1, 1, 1 } * (0.05f * specular (n, 8.0f) + 0.10f * specular (n, 45.0f));
+                     + Rgb { 1, 1, 1 } * (sheen + 0.05f * specular (n, 8.0f) + 0.10f * specular (n, 45.0f));
 
         // Printed legends: thin cream ink, lit like the paint under it.
         const float m = ink.at (static_cast<int> (x), static_cast<int> (y)) * (0.92f + 0.08f * hash (static_cast<int> (x), static_cast<int> (y), 23u));
