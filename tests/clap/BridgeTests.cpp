@@ -21,6 +21,7 @@ protected:
 
     void SetUp() override
     {
+        host::HostRuleViolations::take();
         // JUCE first: the processor starts timers and threads.
         auto juceInit = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
         auto owned = std::make_unique<SubkarnAudioProcessor>();
@@ -28,6 +29,7 @@ protected:
         auto* wrapper = new clap::ClapJuceWrapper (h.clapHost(), std::move (juceInit), std::move (owned));
         instance = std::make_unique<host::Instance> (h, wrapper->clapPlugin());
         ASSERT_TRUE (instance->valid());
+        h.runMainLoopOnce (instance->get());
         ASSERT_TRUE (instance->activate (48000.0, 1, 256));
         h.valueRescans = h.otherRescans = h.flushRequests = h.callbackRequests = 0;
     }
@@ -35,7 +37,8 @@ protected:
     void TearDown() override
     {
         instance.reset();
-        EXPECT_EQ (h.threadRuleBreaks, 0);
+        for (const auto& what : host::HostRuleViolations::take())
+            ADD_FAILURE() << "CLAP host rule broken: " << what;
     }
 
     host::Host h;

@@ -201,7 +201,6 @@ TEST_F (ClapTest, StateLoadAsksTheHostToRereadTheValuesWhenAnyChanged)
         EXPECT_EQ (h.valueRescans, 1);
         EXPECT_EQ (h.otherRescans, 0);
         EXPECT_EQ (h.flushRequests, 0);
-        EXPECT_EQ (h.threadRuleBreaks, 0);
     }
 }
 
@@ -256,5 +255,4 @@ TEST_F (ClapTest, FirstActivationThatResetsValuesAsksForOneRescan)
     ASSERT_TRUE (instance->activate (96000.0, 1, 512));
     EXPECT_EQ (h.valueRescans, 1);
     EXPECT_EQ (h.flushRequests, 0);
-    EXPECT_EQ (h.threadRuleBreaks, 0);
 }
