@@ -2,9 +2,67 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+
+#if defined(__SSE2__)
+ #include <emmintrin.h>
+#endif
 
 namespace quorvia
 {
+namespace
+{
+// Difference function d(tau) for `Lanes` consecutive lags from `first`:
+// each lag's sum of squared differences runs over k in increasing order, in
+// single precision, exactly as one lag at a time would be summed; the lanes
+// only put the lags side by side, where the processor can add them together
+// instead of waiting for each sum's previous add.
+template <std::size_t Lanes>
+void differences (const float* window, int W, int first, float* d) noexcept
+{
+    float sums[Lanes] = {};
+    for (int k = 0; k < W; ++k)
+    {
+        const float xk = window[k];
+        const float* shifted = window + k + first;
+        for (std::size_t j = 0; j < Lanes; ++j)
+        {
+            const float delta = xk - shifted[j];
+            sums[j] += delta * delta;
+        }
+    }
+    for (std::size_t j = 0; j < Lanes; ++j)
+        d[j] = sums[j];
+}
+
+#if defined(__SSE2__)
+// The same sixteen sums in four vector registers: lane by lane the very
+// single-precision operations of the loop above.
+template <>
+void differences<16> (const float* window, int W, int first, float* d) noexcept
+{
+    __m128 s0 = _mm_setzero_ps(), s1 = _mm_setzero_ps(), s2 = _mm_setzero_ps(), s3 = _mm_setzero_ps();
+    for (int k = 0; k < W; ++k)
+    {
+        const __m128 xk = _mm_set1_ps (window[k]);
+        const float* shifted = window + k + first;
+        const __m128 d0 = _mm_sub_ps (xk, _mm_loadu_ps (shifted));
+        const __m128 d1 = _mm_sub_ps (xk, _mm_loadu_ps (shifted + 4));
+        const __m128 d2 = _mm_sub_ps (xk, _mm_loadu_ps (shifted + 8));
+        const __m128 d3 = _mm_sub_ps (xk, _mm_loadu_ps (shifted + 12));
+        s0 = _mm_add_ps (s0, _mm_mul_ps (d0, d0));
+        s1 = _mm_add_ps (s1, _mm_mul_ps (d1, d1));
+        s2 = _mm_add_ps (s2, _mm_mul_ps (d2, d2));
+        s3 = _mm_add_ps (s3, _mm_mul_ps (d3, d3));
+    }
+    _mm_storeu_ps (d, s0);
+    _mm_storeu_ps (d + 4, s1);
+    _mm_storeu_ps (d + 8, s2);
+    _mm_storeu_ps (d + 12, s3);
+}
+#endif
+} // namespace
+
 float yinEstimate (const float* window, int halfWindow, float* yinBuffer,
                    float threshold, float analysisRate) noexcept
 {
@@ -13,30 +71,36 @@ float yinEstimate (const float* window, int halfWindow, float* yinBuffer,
     float runningSum = 0.0f;
     int found = -1;
 
-    for (int tau = 1; tau < W; ++tau)
+    // Lags in groups of 16 (the last group as far as the window reaches);
+    // a group may compute a few lags past the one the search stops at.
+    constexpr int group = 16;
+    float d[static_cast<std::size_t> (group)];
+    for (int first = 1; first < W && found < 0; first += group)
     {
-        // Summed in single precision in increasing k: the estimates depend
-        // on the rounding, so the order is part of the behaviour.
-        float d = 0.0f;
-        for (int k = 0; k < W; ++k)
-        {
-            const float delta = window[k] - window[k + tau];
-            d += delta * delta;
-        }
+        const int count = std::min (group, W - first);
+        if (count == group)
+            differences<group> (window, W, first, d);
+        else
+            for (int j = 0; j < count; ++j)
+                differences<1> (window, W, first + j, d + j);
 
-        runningSum += d;
-        yinBuffer[tau] = runningSum != 0.0f ? d * static_cast<float> (tau) / runningSum : 1.0f;
-
-        // A lag is only accepted once its right neighbour is known, so the
-        // test trails the computation; low lags come first and the search
-        // usually ends early.
-        if (tau >= 5)
+        for (int j = 0; j < count; ++j)
         {
-            const int t = tau - 3;
-            if (yinBuffer[t] < threshold && yinBuffer[t] < yinBuffer[t + 1])
+            const int tau = first + j;
+            runningSum += d[j];
+            yinBuffer[tau] = runningSum != 0.0f ? d[j] * static_cast<float> (tau) / runningSum : 1.0f;
+
+            // A lag is only accepted once its right neighbour is known, so
+            // the test trails the computation; low lags come first and the
+            // search usually ends early.
+            if (tau >= 5)
             {
-                found = t;
-                break;
+                const int t = tau - 3;
+                if (yinBuffer[t] < threshold && yinBuffer[t] < yinBuffer[t + 1])
+                {
+                    found = t;
+                    break;
+                }
             }
         }
     }

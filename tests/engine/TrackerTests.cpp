@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 using namespace subkarn::enginetest;
 using quorvia::QV_ThreadedYin;
 
@@ -47,6 +49,68 @@ TEST (YinEstimate, SteadySinesLandWithinAFewCents)
             ASSERT_GT (estimate, 0.0f) << f;
             EXPECT_LT (std::abs (cents (static_cast<double> (estimate), f)), 5.0) << f << " Hz, phase " << phase;
         }
+}
+
+// The analysis sums many lags side by side; each lag's sum must still be the
+// plain one, in single precision and increasing k, because the estimates
+// depend on its rounding. Checked against YIN written out one lag at a time.
+TEST (YinEstimate, GroupedLagsGiveTheVeryResultsOfOneLagAtATime)
+{
+    const auto plainYin = [] (const std::vector<float>& x, std::array<float, 1024>& buffer) {
+        const int W = 1024;
+        buffer.fill (0.0f);
+        buffer[0] = 1.0f;
+        float runningSum = 0.0f;
+        for (int tau = 1; tau < W; ++tau)
+        {
+            float d = 0.0f;
+            for (int k = 0; k < W; ++k)
+            {
+                const float delta = x[static_cast<size_t> (k)] - x[static_cast<size_t> (k + tau)];
+                d += delta * delta;
+            }
+            runningSum += d;
+            buffer[static_cast<size_t> (tau)] = runningSum != 0.0f ? d * static_cast<float> (tau) / runningSum : 1.0f;
+            if (tau >= 5 && buffer[static_cast<size_t> (tau - 3)] < 0.2f
+                && buffer[static_cast<size_t> (tau - 3)] < buffer[static_cast<size_t> (tau - 2)])
+                return tau - 3;
+        }
+        return -1;
+    };
+
+    juce::Random random (11);
+    std::vector<std::vector<float>> windows;
+    for (const double f : { 41.2, 97.0, 220.0, 1500.0 })
+        windows.push_back (sineWindow (f, 22050.0, 2048, 0.7));
+    std::vector<float> noise (2048), chord (2048);
+    for (size_t i = 0; i < noise.size(); ++i)
+    {
+        noise[i] = random.nextFloat() - 0.5f;
+        chord[i] = static_cast<float> (0.3 * std::sin (0.0231 * static_cast<double> (i)) + 0.2 * std::sin (0.0517 * static_cast<double> (i))
+                                       + 0.01 * (random.nextDouble() - 0.5));
+    }
+    windows.push_back (noise);
+    windows.push_back (chord);
+
+    for (const auto& x : windows)
+    {
+        std::array<float, 1024> expected;
+        std::vector<float> grouped (1024);
+        const int lag = plainYin (x, expected);
+        const float estimate = quorvia::yinEstimate (x.data(), 1024, grouped.data(), 0.2f, 22050.0f);
+        const int last = lag < 0 ? 1023 : lag + 1;
+        for (int tau = 0; tau <= last; ++tau)
+            ASSERT_EQ (grouped[static_cast<size_t> (tau)], expected[static_cast<size_t> (tau)]) << "lag " << tau;
+        if (lag < 0)
+        {
+            EXPECT_EQ (estimate, -1.0f);
+        }
+        else
+        {
+            ASSERT_GT (estimate, 0.0f);
+            EXPECT_NEAR (22050.0f / estimate, static_cast<float> (lag), 1.0f);
+        }
+    }
 }
 
 TEST (YinEstimate, SilenceAndBrokenInputGiveNoPitch)
