@@ -54,6 +54,13 @@ target_compile_definitions(subkarn_juce
         JUCE_DISABLE_JUCE_VERSION_PRINTING=1)
 # JUCE's own sources are not ours to fix (libcurl deprecations and the like).
 target_compile_options(subkarn_juce PRIVATE -w)
+if(SUBKARN_SANITIZE OR SUBKARN_FUZZ)
+    # The dynamic-type checks would tie JUCE's objects to the type
+    # information of every class they touch, the audio formats' included,
+    # and keep sections alive that the link must drop. Their checks on our
+    # own code stay.
+    target_compile_options(subkarn_juce PRIVATE -fno-sanitize=vptr)
+endif()
 target_include_directories(subkarn_juce SYSTEM INTERFACE
     $<TARGET_PROPERTY:subkarn_juce,INCLUDE_DIRECTORIES>)
 target_compile_definitions(subkarn_juce INTERFACE
