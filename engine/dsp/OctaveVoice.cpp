@@ -225,10 +225,83 @@ float OctaveVoice::drive(float s) noexcept
     return static_cast<float>(static_cast<double>(c * 0.43f) + 0.62999999523162842 * static_cast<double>(s));
 }
 
-// Inlined into each circuit's block loop, so the loop body is one straight
-// run of code with the circuit fixed at compile time.
+// The RMS-like envelope of the input opens the first sub-octave's filters.
+template <typename Tangent>
+[[gnu::always_inline]] inline void OctaveVoice::sweepEnvSynth(float x, float O2) noexcept
+{
+    if (std::isnan(envelope))
+        envelope = 0.0f;
+    const float q = x * x;
+    if (q > envelope)
+        envelope = envelope * envelopeAttack + q * (1.0f - envelopeAttack);
+    else
+        envelope = envelope * envelopeRelease + q * (1.0f - envelopeRelease);
+    if (std::isnan(envelope))
+        envelope = 0.0f;
+    const double d = static_cast<double>(std::sqrt(envelope)) * 16000.0 * static_cast<double>(O2);
+    oct1Filter.setCutoff<Tangent>(static_cast<float>(oct1Base + d));
+    const double resonatorCutoff = static_cast<double>(static_cast<float>(d + oct1ResonatorBase));
+    oct1Resonator.setCutoffAndQ<Tangent>(limitResonatorCutoff(oct1Resonator, resonatorCutoff), oct1ResonatorQ);
+}
+
+// The peak envelope of the signed input sweeps the second resonator; the
+// OCT2 control sets the depth.
+template <typename Tangent>
+[[gnu::always_inline]] inline void OctaveVoice::sweepOctaFilter(float x, float O2) noexcept
+{
+    if (std::isnan(envelope))
+        envelope = 0.0f;
+    if (x > envelope)
+        envelope = static_cast<float>(static_cast<double>(envelope * envelopeAttack)
+                                      + static_cast<double>(x) * (1.0 - static_cast<double>(envelopeAttack)));
+    else
+        envelope = envelope * envelopeRelease;
+    if (std::isnan(envelope))
+        envelope = 0.0f;
+    const double d = static_cast<double>(envelope) * 8000.0 * static_cast<double>(O2);
+    const double resonatorCutoff = static_cast<double>(static_cast<float>(d + oct1ResonatorBase));
+    oct2Resonator.setCutoffAndQ<Tangent>(limitResonatorCutoff(oct2Resonator, resonatorCutoff), oct2ResonatorQ);
+}
+
+// Nothing in the level smoothers or the envelope sweeps depends on the
+// filters' states, so for a run of samples they can go first, each sample's
+// coefficients kept: the long chain from the envelope through the tangents
+// then no longer stands between one sample's filtering and the next.
 template <int C, typename Tangent>
-[[gnu::always_inline]] inline float OctaveVoice::processSampleFor(float x) noexcept
+void OctaveVoice::sweepAhead(const float* samples, int numSamples, float inputGain, Ahead* ahead) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float x = samples[i] * inputGain;
+        Ahead& a = ahead[i];
+        a.dry = dryLevel.process();
+        a.oct1 = oct1Level.process();
+        a.oct2 = oct2Level.process();
+        if constexpr (C == circuitEnvSynth)
+        {
+            sweepEnvSynth<Tangent>(x, a.oct2);
+            a.g = oct1Filter.g;
+            a.G = oct1Filter.G;
+            a.a1 = oct1Resonator.a1;
+            a.a2 = oct1Resonator.a2;
+            a.a3 = oct1Resonator.a3;
+        }
+        else
+        {
+            sweepOctaFilter<Tangent>(x, a.oct2);
+            a.a1 = oct2Resonator.a1;
+            a.a2 = oct2Resonator.a2;
+            a.a3 = oct2Resonator.a3;
+        }
+    }
+}
+
+// Inlined into each circuit's block loop, so the loop body is one straight
+// run of code with the circuit fixed at compile time. With `UseAhead`, the
+// level smoothers and the envelope sweep ran before (sweepAhead) and their
+// results for this sample come in `ahead`.
+template <int C, typename Tangent, bool UseAhead>
+[[gnu::always_inline]] inline float OctaveVoice::processSampleFor(float x, const Ahead* ahead) noexcept
 {
     // Tracking low-pass: follows the played note through its smoother.
     {
@@ -251,9 +324,19 @@ template <int C, typename Tangent>
     aboveThreshold = above;
     const float s1 = divider1 ? 1.0f : -1.0f;
 
-    const float D = dryLevel.process();
-    const float O1 = oct1Level.process();
-    const float O2 = oct2Level.process();
+    float D, O1, O2;
+    if constexpr (UseAhead)
+    {
+        D = ahead->dry;
+        O1 = ahead->oct1;
+        O2 = ahead->oct2;
+    }
+    else
+    {
+        D = dryLevel.process();
+        O1 = oct1Level.process();
+        O2 = oct2Level.process();
+    }
 
     float o1 = 0.0f;
     if constexpr (C == circuitDefault || C == circuitOctaFilter || C == circuitDrive)
@@ -266,20 +349,18 @@ template <int C, typename Tangent>
     }
     else if constexpr (C == circuitEnvSynth)
     {
-        // RMS-like envelope opens the first sub-octave's filters.
-        if (std::isnan(envelope))
-            envelope = 0.0f;
-        const float q = x * x;
-        if (q > envelope)
-            envelope = envelope * envelopeAttack + q * (1.0f - envelopeAttack);
+        if constexpr (UseAhead)
+        {
+            oct1Filter.g = ahead->g;
+            oct1Filter.G = ahead->G;
+            oct1Resonator.a1 = ahead->a1;
+            oct1Resonator.a2 = ahead->a2;
+            oct1Resonator.a3 = ahead->a3;
+        }
         else
-            envelope = envelope * envelopeRelease + q * (1.0f - envelopeRelease);
-        if (std::isnan(envelope))
-            envelope = 0.0f;
-        const double d = static_cast<double>(std::sqrt(envelope)) * 16000.0 * static_cast<double>(O2);
-        oct1Filter.setCutoff<Tangent>(static_cast<float>(oct1Base + d));
-        const double resonatorCutoff = static_cast<double>(static_cast<float>(d + oct1ResonatorBase));
-        oct1Resonator.setCutoffAndQ<Tangent>(limitResonatorCutoff(oct1Resonator, resonatorCutoff), oct1ResonatorQ);
+        {
+            sweepEnvSynth<Tangent>(x, O2);
+        }
         o1 = oct1Resonator.processLowPass(oct1Filter.processLowPass(s1 * x));
     }
     else if constexpr (C == circuitPoly)
@@ -315,20 +396,16 @@ template <int C, typename Tangent>
     }
     else if constexpr (C == circuitOctaFilter)
     {
-        // Peak envelope of the signed input sweeps the second resonator; the
-        // OCT2 control sets the depth.
-        if (std::isnan(envelope))
-            envelope = 0.0f;
-        if (x > envelope)
-            envelope = static_cast<float>(static_cast<double>(envelope * envelopeAttack)
-                                          + static_cast<double>(x) * (1.0 - static_cast<double>(envelopeAttack)));
+        if constexpr (UseAhead)
+        {
+            oct2Resonator.a1 = ahead->a1;
+            oct2Resonator.a2 = ahead->a2;
+            oct2Resonator.a3 = ahead->a3;
+        }
         else
-            envelope = envelope * envelopeRelease;
-        if (std::isnan(envelope))
-            envelope = 0.0f;
-        const double d = static_cast<double>(envelope) * 8000.0 * static_cast<double>(O2);
-        const double resonatorCutoff = static_cast<double>(static_cast<float>(d + oct1ResonatorBase));
-        oct2Resonator.setCutoffAndQ<Tangent>(limitResonatorCutoff(oct2Resonator, resonatorCutoff), oct2ResonatorQ);
+        {
+            sweepOctaFilter<Tangent>(x, O2);
+        }
         return oct2Resonator.processLowPass(D * x + O1 * o1);
     }
     else if constexpr (C == circuitDrive)
@@ -344,20 +421,57 @@ template <int C, typename Tangent>
 template <int C, typename Tangent>
 void OctaveVoice::processBlockFor(float* samples, int numSamples, float inputGain, float outputGain) noexcept
 {
-    for (int i = 0; i < numSamples; ++i)
-        samples[i] = processSampleFor<C, Tangent>(samples[i] * inputGain) * outputGain;
+    if constexpr (sweepsEveryCoefficient(C))
+    {
+        Ahead ahead[aheadRun];
+        for (int start = 0; start < numSamples; start += aheadRun)
+        {
+            float* run = samples + start;
+            const int n = std::min(aheadRun, numSamples - start);
+            sweepAhead<C, Tangent>(run, n, inputGain, ahead);
+            for (int i = 0; i < n; ++i)
+                run[i] = processSampleFor<C, Tangent, true>(run[i] * inputGain, &ahead[i]) * outputGain;
+        }
+    }
+    else
+    {
+        for (int i = 0; i < numSamples; ++i)
+            samples[i] = processSampleFor<C, Tangent>(samples[i] * inputGain) * outputGain;
+    }
 }
 
 template <int C, typename Tangent>
 void OctaveVoice::processPairFor(OctaveVoice& first, OctaveVoice& second, float* firstSamples, float* secondSamples,
                                  int numSamples, float inputGain, float outputGain) noexcept
 {
-    for (int i = 0; i < numSamples; ++i)
+    if constexpr (sweepsEveryCoefficient(C))
     {
-        const float a = first.processSampleFor<C, Tangent>(firstSamples[i] * inputGain);
-        const float b = second.processSampleFor<C, Tangent>(secondSamples[i] * inputGain);
-        firstSamples[i] = a * outputGain;
-        secondSamples[i] = b * outputGain;
+        Ahead firstAhead[aheadRun], secondAhead[aheadRun];
+        for (int start = 0; start < numSamples; start += aheadRun)
+        {
+            float* a = firstSamples + start;
+            float* b = secondSamples + start;
+            const int n = std::min(aheadRun, numSamples - start);
+            first.sweepAhead<C, Tangent>(a, n, inputGain, firstAhead);
+            second.sweepAhead<C, Tangent>(b, n, inputGain, secondAhead);
+            for (int i = 0; i < n; ++i)
+            {
+                const float ya = first.processSampleFor<C, Tangent, true>(a[i] * inputGain, &firstAhead[i]);
+                const float yb = second.processSampleFor<C, Tangent, true>(b[i] * inputGain, &secondAhead[i]);
+                a[i] = ya * outputGain;
+                b[i] = yb * outputGain;
+            }
+        }
+    }
+    else
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const float a = first.processSampleFor<C, Tangent>(firstSamples[i] * inputGain);
+            const float b = second.processSampleFor<C, Tangent>(secondSamples[i] * inputGain);
+            firstSamples[i] = a * outputGain;
+            secondSamples[i] = b * outputGain;
+        }
     }
 }
 

@@ -143,8 +143,29 @@ public:
 private:
     double limitResonatorCutoff(const StateVariableFilter& filter, double cutoffHz) const noexcept;
 
+    // One sample's level smoothers and envelope-swept coefficients, worked
+    // out ahead of the filtering (sweepAhead).
+    struct Ahead
+    {
+        float dry, oct1, oct2;
+        float g, G;         // Env Synth: first sub-octave one-pole
+        double a1, a2, a3;  // the swept resonator
+    };
+    static constexpr int aheadRun = 32;
+    static constexpr bool sweepsEveryCoefficient(int c) noexcept
+    {
+        return c == circuitEnvSynth || c == circuitOctaFilter;
+    }
+
+    template <typename Tangent>
+    void sweepEnvSynth(float x, float O2) noexcept;
+    template <typename Tangent>
+    void sweepOctaFilter(float x, float O2) noexcept;
     template <int C, typename Tangent>
-    float processSampleFor(float x) noexcept;
+    void sweepAhead(const float* samples, int numSamples, float inputGain, Ahead* ahead) noexcept;
+
+    template <int C, typename Tangent, bool UseAhead = false>
+    float processSampleFor(float x, const Ahead* ahead = nullptr) noexcept;
     template <int C, typename Tangent>
     void processBlockFor(float* samples, int numSamples, float inputGain, float outputGain) noexcept;
     template <int C, typename Tangent>
