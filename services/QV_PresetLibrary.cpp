@@ -190,13 +190,26 @@ void QV_PresetLibrary::nextPreset()
         selectEntry (next);
 }
 
-bool QV_PresetLibrary::savePreset()
+void QV_PresetLibrary::savePreset (std::function<void (bool)> done)
 {
-    const auto chosen = dialogs.chooseSaveFile ("Save Preset", fileFromStoredPath (settings.userPresetsPath), "*.qvp");
-    if (! chosen.has_value() || *chosen == juce::File())
-        return false;
+    std::weak_ptr<bool> token = alive;
+    dialogs.chooseSaveFile ("Save Preset", fileFromStoredPath (settings.userPresetsPath), "*.qvp",
+                            [this, token, done = std::move (done)] (std::optional<juce::File> chosen)
+    {
+        if (token.lock() == nullptr)
+            return;
+        if (! chosen.has_value() || *chosen == juce::File())
+        {
+            if (done)
+                done (false);
+            return;
+        }
+        finishSave (*chosen, done);
+    });
+}
 
-    const auto& file = *chosen;
+void QV_PresetLibrary::finishSave (const juce::File& file, std::function<void (bool)> done)
+{
     const auto previousName = processor.presetName;
     processor.presetName = file.getFileNameWithoutExtension();
     settings.userPresetsPath = file.getFullPathName();
@@ -206,7 +219,9 @@ bool QV_PresetLibrary::savePreset()
         // Nothing was saved: the edits are still unsaved, and selecting an
         // entry now would load another preset over them.
         processor.presetName = previousName;
-        return false;
+        if (done)
+            done (false);
+        return;
     }
 
     settings.presetModified = false;
@@ -214,38 +229,62 @@ bool QV_PresetLibrary::savePreset()
 
     const auto found = presetNames.indexOf (file.getFileNameWithoutExtension(), false);
     selectEntry (found >= 0 ? found : 1);
-    return true;
+    if (done)
+        done (true);
 }
 
-bool QV_PresetLibrary::deletePreset()
+void QV_PresetLibrary::deletePreset (std::function<void (bool)> done)
 {
     if (! juce::isPositiveAndBelow (currentIndex, presetPaths.size()))
-        return false;
+    {
+        if (done)
+            done (false);
+        return;
+    }
 
+    // The file and the position are those the user is asked about, whatever
+    // happens before the answer comes.
     const auto file = fileFromStoredPath (presetPaths[currentIndex]);
-    if (! dialogs.confirm ("Delete preset",
-                           "Do you want to permanently delete " + file.getFileNameWithoutExtension() + "?"))
-        return false;
-
-    if (file == juce::File() || ! file.deleteFile())
-        return false;
-
     const auto deletedIndex = currentIndex;
-    rebuild (settings.presetsPath);
-    const auto before = entryBefore (deletedIndex, presetPaths.size());
-    if (before >= 0)
-        selectEntry (before);
-    return true;
+    std::weak_ptr<bool> token = alive;
+
+    dialogs.confirm ("Delete preset", "Do you want to permanently delete " + file.getFileNameWithoutExtension() + "?",
+                     [this, token, file, deletedIndex, done = std::move (done)] (bool confirmed)
+    {
+        if (token.lock() == nullptr)
+            return;
+
+        const bool deleted = confirmed && file != juce::File() && file.deleteFile();
+        if (deleted)
+        {
+            rebuild (settings.presetsPath);
+            const auto before = entryBefore (deletedIndex, presetPaths.size());
+            if (before >= 0)
+                selectEntry (before);
+        }
+        if (done)
+            done (deleted);
+    });
 }
 
-void QV_PresetLibrary::resetPreset()
+void QV_PresetLibrary::resetPreset (std::function<void (bool)> done)
 {
-    if (! dialogs.confirm (resetTitle, resetQuestion))
-        return;
+    const auto index = currentIndex;
+    std::weak_ptr<bool> token = alive;
+    dialogs.confirm (resetTitle, resetQuestion, [this, token, index, done = std::move (done)] (bool confirmed)
+    {
+        if (token.lock() == nullptr)
+            return;
 
-    loadEntry (currentIndex);
-    settings.presetModified = false;
-    setModified (false);
+        if (confirmed)
+        {
+            loadEntry (index);
+            settings.presetModified = false;
+            setModified (false);
+        }
+        if (done)
+            done (confirmed);
+    });
 }
 
 void QV_PresetLibrary::randomizeParameters()

@@ -14,6 +14,8 @@ using subkarn::testing::ScratchFolder;
 
 namespace
 {
+// Answers every question at once, as the user would have, or - with
+// deferAnswers - keeps the questions open until the test answers them.
 struct AnsweringDialogs final : quorvia::PresetDialogs
 {
     std::optional<juce::File> saveAnswer;
@@ -21,17 +23,36 @@ struct AnsweringDialogs final : quorvia::PresetDialogs
     juce::StringArray asked; // every question, as "title | message" or "title | location | pattern"
     juce::Array<juce::File> revealed;
 
-    std::optional<juce::File> chooseSaveFile (const juce::String& title, const juce::File& initialLocation,
-                                              const juce::String& filePattern) override
+    bool deferAnswers = false;
+    std::vector<std::function<void()>> openQuestions;
+
+    void chooseSaveFile (const juce::String& title, const juce::File& initialLocation, const juce::String& filePattern,
+                         std::function<void (std::optional<juce::File>)> whenChosen) override
     {
         asked.add (title + " | " + initialLocation.getFullPathName() + " | " + filePattern);
-        return saveAnswer;
+        answer ([this, whenChosen] { whenChosen (saveAnswer); });
     }
 
-    bool confirm (const juce::String& title, const juce::String& message) override
+    void confirm (const juce::String& title, const juce::String& message, std::function<void (bool)> whenAnswered) override
     {
         asked.add (title + " | " + message);
-        return confirmAnswer;
+        answer ([this, whenAnswered] { whenAnswered (confirmAnswer); });
+    }
+
+    void answer (std::function<void()> reply)
+    {
+        if (deferAnswers)
+            openQuestions.push_back (std::move (reply));
+        else
+            reply();
+    }
+
+    void answerAll()
+    {
+        auto questions = std::move (openQuestions);
+        openQuestions.clear();
+        for (auto& reply : questions)
+            reply();
     }
 
     void revealFolder (const juce::File& folder) override { revealed.add (folder); }
@@ -98,6 +119,22 @@ protected:
     }
 
     float dry() const { return processor->dryParameter->getValue(); }
+
+    // The actions with the answer they report; the dialogs above answer
+    // before the call returns.
+    bool save()
+    {
+        bool saved = false;
+        library->savePreset ([&saved] (bool result) { saved = result; });
+        return saved;
+    }
+
+    bool remove()
+    {
+        bool deleted = false;
+        library->deletePreset ([&deleted] (bool result) { deleted = result; });
+        return deleted;
+    }
 };
 } // namespace
 
@@ -295,7 +332,7 @@ TEST_F (PresetLibrary, SavingWritesThePresetFieldsAndSelectsTheNewFile)
     const auto target = presets.getChildFile ("User/b.qvp");
     dialogs.saveAnswer = target;
     const auto userFolder = processor->settings->userPresetsPath;
-    ASSERT_TRUE (library->savePreset());
+    ASSERT_TRUE (save());
 
     EXPECT_EQ (dialogs.asked, juce::StringArray ({ "Save Preset | " + juce::File (userFolder).getFullPathName() + " | *.qvp" }));
     const auto xml = juce::parseXML (target);
@@ -326,7 +363,7 @@ TEST_F (PresetLibrary, SavingOutsideTheTreeSelectsTheSecondEntry)
 
     dialogs.saveAnswer = scratch.root().getChildFile ("Desktop/mine.qvp");
     dialogs.saveAnswer->getParentDirectory().createDirectory();
-    ASSERT_TRUE (library->savePreset());
+    ASSERT_TRUE (save());
     EXPECT_TRUE (dialogs.saveAnswer->existsAsFile());
     EXPECT_EQ (library->currentIndex, 1);
     EXPECT_EQ (library->getText(), "b");
@@ -342,11 +379,11 @@ TEST_F (PresetLibrary, ACancelledOrFailedSaveChangesNothing)
     library->setModified (true);
 
     dialogs.saveAnswer.reset();
-    EXPECT_FALSE (library->savePreset());
+    EXPECT_FALSE (save());
 
     const auto before = existing.loadFileAsString();
     dialogs.saveAnswer = existing;
-    const auto saved = subkarn::testing::withTinyFileSizeLimit ([&] { return library->savePreset(); });
+    const auto saved = subkarn::testing::withTinyFileSizeLimit ([&] { return save(); });
 
     EXPECT_FALSE (saved);
     EXPECT_EQ (existing.loadFileAsString(), before);
@@ -379,7 +416,7 @@ TEST_F (PresetLibrary, DeletingSelectsTheEntryBefore)
         library->menuItemChosen (c.selected + 1);
         const auto victim = library->presetNames[c.selected];
 
-        ASSERT_TRUE (library->deletePreset());
+        ASSERT_TRUE (remove());
         EXPECT_EQ (dialogs.asked, juce::StringArray ({ "Delete preset | Do you want to permanently delete " + victim + "?" }));
         EXPECT_FALSE (presets.getChildFile (victim + ".qvp").exists());
         EXPECT_EQ (library->presetNames.size(), 2);
@@ -396,10 +433,44 @@ TEST_F (PresetLibrary, DeletingNeedsConfirmation)
     library->menuItemChosen (1);
 
     dialogs.confirmAnswer = false;
-    EXPECT_FALSE (library->deletePreset());
+    EXPECT_FALSE (remove());
     EXPECT_TRUE (a.existsAsFile());
     EXPECT_EQ (library->presetNames.size(), 2);
     EXPECT_EQ (library->currentIndex, 0);
+}
+
+TEST_F (PresetLibrary, LateAnswersActOnWhatWasAskedAndReachNoLibraryThatIsGone)
+{
+    addPreset ("a.qvp", 0.1f);
+    addPreset ("b.qvp", 0.2f);
+    addPreset ("c.qvp", 0.3f);
+    openWindow();
+    library->menuItemChosen (2);
+
+    dialogs.deferAnswers = true;
+    bool deleted = false;
+    library->deletePreset ([&deleted] (bool result) { deleted = result; });
+    EXPECT_FALSE (deleted);
+    EXPECT_TRUE (presets.getChildFile ("b.qvp").existsAsFile()); // nothing before the answer
+
+    library->menuItemChosen (3); // the shown preset changes meanwhile (a host restore, say)
+    dialogs.answerAll();
+    EXPECT_TRUE (deleted);
+    EXPECT_FALSE (presets.getChildFile ("b.qvp").exists()); // the one the user was asked about
+    EXPECT_TRUE (presets.getChildFile ("c.qvp").existsAsFile());
+    EXPECT_EQ (library->getText(), "a");
+
+    // The window closes with its questions still open.
+    processor->dryParameter->setValue (0.9f);
+    dialogs.saveAnswer = presets.getChildFile ("late.qvp");
+    library->savePreset();
+    library->resetPreset();
+    library->deletePreset();
+    library.reset();
+    dialogs.answerAll();
+    EXPECT_FALSE (presets.getChildFile ("late.qvp").exists());
+    EXPECT_TRUE (presets.getChildFile ("a.qvp").existsAsFile());
+    EXPECT_FLOAT_EQ (dry(), 0.9f);
 }
 
 TEST_F (PresetLibrary, ResetReloadsTheSelectedFileAfterConfirmation)
