@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 
 namespace subkarn::test
 {
@@ -54,6 +55,15 @@ protected:
             if (child->getName() == name)
                 return dynamic_cast<T*> (child);
         return nullptr;
+    }
+
+    // The named control, which must exist (the test fails otherwise).
+    template <typename T = juce::Component>
+    T& get (const juce::String& name)
+    {
+        if (auto* c = find<T> (name))
+            return *c;
+        throw std::runtime_error ("no control named " + name.toStdString());
     }
 
     std::unique_ptr<SubkarnAudioProcessor> processor;
