@@ -41,10 +41,11 @@ bool AsyncMessageBox::show (juce::MessageBoxIconType icon, const juce::String& t
 
     // What JUCE's own asynchronous message boxes do: the default look's
     // alert window, in front of any always-on-top window (a host's plug-in
-    // windows often are), centred on the editor. Buttons answer 1 for the
+    // windows often are), centred on the editor the component lies in. Buttons answer 1 for the
     // first of two and 0 for the last (Escape).
+    auto* centreOn = associated != nullptr ? associated->getTopLevelComponent() : nullptr;
     auto* box = juce::LookAndFeel::getDefaultLookAndFeel().createAlertWindow (
-        title, message, buttons[0], buttons[1], {}, icon, buttons.size(), associated);
+        title, message, buttons[0], buttons[1], {}, icon, buttons.size(), centreOn);
     window = box;
 
     std::weak_ptr<bool> owner = alive;

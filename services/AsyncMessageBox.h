@@ -21,7 +21,8 @@ public:
     ~AsyncMessageBox();
 
     /** An OK/Cancel question: the answer is true for OK. While a box is
-        open a second request is answered false at once. */
+        open a second request is answered false at once. The box is centred
+        on the window `associated` lies in, while that is on screen. */
     void askOkCancel (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message,
                       juce::Component* associated, std::function<void (bool)> whenAnswered,
                       const juce::String& okText = "OK");

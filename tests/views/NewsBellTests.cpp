@@ -3,6 +3,7 @@
 // under the real pointer.
 #include "services/QV_NewsFeedComponent.h"
 #include "services/QV_NewsFeedHelpPopup.h"
+#include "services/QV_NewsfeedProcessor.h"
 #include "tests/views/ViewTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +73,26 @@ TEST (NewsBell, TheBadgeSitsAtTheTopRightAndShowsOnlyAPositiveCount)
         for (int x = 3; x < 23; ++x)
             white += badge.getPixelAt (x, y).getBrightness() > 0.9f ? 1 : 0;
     EXPECT_GT (white, 15) << "the count in white";
+}
+
+TEST (NewsBell, AHandOverCopiesTheFeedIntoTheButtonAndTheBadge)
+{
+    quorvia::QV_NewsfeedProcessor feed; // never started: no thread, no file
+    feed.items = { item (1, "One", false), item (2, "Two", true) };
+    feed.readMarkers.add ({ 1, true, false });
+    feed.unreadCount = 1;
+
+    QV_NewsFeedComponent bell (themeText);
+    bell.showFeed (feed);
+    ASSERT_EQ (bell.items.size(), 2);
+    EXPECT_EQ (bell.items[1].title, "Two");
+    ASSERT_EQ (bell.readMarkers.size(), 1);
+    EXPECT_TRUE (bell.readMarkers[0].read);
+    EXPECT_EQ (bell.badge.count, 1);
+
+    feed.unreadCount = 0; // after markAllRead
+    bell.showFeed (feed);
+    EXPECT_EQ (bell.badge.count, 0);
 }
 
 TEST (NewsBell, PaintsTheBellGlyphWithTheBadgeOnTop)
