@@ -281,6 +281,50 @@ bool isRegularFile (const juce::File& file)
 
 std::optional<juce::MemoryBlock> readSmallFile (const juce::File& file, size_t maxBytes)
 {
+   #if ! JUCE_WINDOWS
+    // Everything through one descriptor: the file may be replaced by a
+    // writer at any moment, and asking its path again (for its size, say,
+    // as JUCE's stream does) could mix the old file with the new one and cut
+    // the document short. Non-blocking, so that a FIFO put in its place
+    // cannot hang the open; fstat then refuses it.
+    const auto fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+
+    if (fd < 0)
+        return std::nullopt;
+
+    struct stat info {};
+    std::optional<juce::MemoryBlock> result;
+
+    if (::fstat (fd, &info) == 0 && S_ISREG (info.st_mode) && info.st_size >= 0
+        && static_cast<juce::uint64> (info.st_size) <= maxBytes)
+    {
+        juce::MemoryBlock block;
+        char buffer[8192];
+
+        for (;;)
+        {
+            const auto got = ::read (fd, buffer, sizeof (buffer));
+
+            if (got < 0 && errno == EINTR)
+                continue;
+
+            if (got == 0)
+            {
+                result = std::move (block);
+                break;
+            }
+
+            // An error, or the file grew past the limit since fstat.
+            if (got < 0 || block.getSize() + static_cast<size_t> (got) > maxBytes)
+                break;
+
+            block.append (buffer, static_cast<size_t> (got));
+        }
+    }
+
+    ::close (fd);
+    return result;
+   #else
     if (! isRegularFile (file) || file.getSize() > static_cast<juce::int64> (maxBytes))
         return std::nullopt;
 
@@ -288,13 +332,12 @@ std::optional<juce::MemoryBlock> readSmallFile (const juce::File& file, size_t m
     if (! in.openedOk())
         return std::nullopt;
 
-    // The file may have grown since its size was taken: read one byte more
-    // than allowed so that growth past the limit is noticed.
     juce::MemoryBlock block;
     const auto read = in.readIntoMemoryBlock (block, static_cast<ssize_t> (maxBytes + 1));
     if (read > maxBytes)
         return std::nullopt;
     return block;
+   #endif
 }
 
 std::unique_ptr<juce::XmlElement> readBoundedXmlFile (const juce::File& file, const DocumentLimits& limits)
