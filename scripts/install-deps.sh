@@ -11,6 +11,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev                  # libFuzzer targets
     python3                                   # loopback HTTP server in the news tests
+    libcurl4-gnutls-dev                       # curl's headers; the news download loads libcurl itself
     xvfb x11-utils                            # anything that needs a display
     qtractor                                  # a real host's plug-in scanner, used by a test
 )

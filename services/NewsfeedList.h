@@ -79,9 +79,11 @@ bool mayFollowRedirect (const juce::String& from, const juce::String& to);
 bool sameOrigin (const juce::String& a, const juce::String& b);
 
 /** The item list in a reply: only with status 200 and a JSON array, only
-    items tagged newsTag or "news" whose address is a web address, each
-    address with the tracking query appended. A reply that is too large, too
-    deeply nested or holds too many elements gives no items. */
+    items tagged newsTag or "news" whose address normaliseWebAddress keeps,
+    each in that form with the tracking query added. A reply that is too
+    large, too deeply nested, holds too many elements or a '-' that starts
+    no number gives no items; long numbers are read as far as a double holds
+    them (screenJsonNumbers), ids clamped to the range of int. */
 juce::Array<NewsItem> readNewsList (int statusCode, const juce::String& body, const juce::String& newsTag);
 
 /** The same for the raw bytes of a reply, which must be UTF-8. */
