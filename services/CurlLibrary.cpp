@@ -18,13 +18,21 @@ bool bind (void* handle, Function& function, const char* name)
 
 const CurlLibrary* load()
 {
-    // The OpenSSL build first, then the GnuTLS one that most desktops carry
-    // too; both have the same interface.
+    // One the host has loaded already, rather than a second TLS stack;
+    // otherwise the OpenSSL build, then the GnuTLS one that most desktops
+    // carry too. Both have the same interface.
+    constexpr const char* names[] = { "libcurl.so.4", "libcurl-gnutls.so.4" };
     void* handle = nullptr;
 
-    for (auto* name : { "libcurl.so.4", "libcurl-gnutls.so.4" })
-        if ((handle = ::dlopen (name, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE)) != nullptr)
+    for (auto mode : { RTLD_NOLOAD, 0 })
+    {
+        for (auto* name : names)
+            if ((handle = ::dlopen (name, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE | mode)) != nullptr)
+                break;
+
+        if (handle != nullptr)
             break;
+    }
 
     if (handle == nullptr)
         return nullptr;

@@ -420,7 +420,7 @@ bool replaceFileAtomically (const juce::File& target, const void* data, size_t s
     {
         const auto temporary = temporarySibling (target);
         const auto temporaryPath = temporary.getFullPathName();
-        const auto fd = ::open (temporaryPath.toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const auto fd = ::open (temporaryPath.toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
 
         if (fd < 0)
         {
