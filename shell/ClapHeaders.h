@@ -13,6 +13,7 @@
 #include <clap/stream.h>
 #include <clap/version.h>
 #include <clap/ext/audio-ports.h>
+#include <clap/ext/gui.h>
 #include <clap/ext/latency.h>
 #include <clap/ext/note-ports.h>
 #include <clap/ext/params.h>

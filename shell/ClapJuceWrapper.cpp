@@ -51,6 +51,9 @@ ClapJuceWrapper::ClapJuceWrapper (const clap_host_t* hostIn,
 
 ClapJuceWrapper::~ClapJuceWrapper()
 {
+    // A host may destroy us with the editor still open; it holds the
+    // processor, so it goes first.
+    gui.reset();
     for (auto& entry : parameters)
         entry.parameter->removeListener (this);
     messagePump.reset();
@@ -63,12 +66,29 @@ bool ClapJuceWrapper::init() noexcept
     if (hostParams != nullptr && hostParams->request_flush == nullptr)
         hostParams = nullptr;
     hostLatency = static_cast<const clap_host_latency_t*> (host->get_extension (host, CLAP_EXT_LATENCY));
+    hostGui = static_cast<const clap_host_gui_t*> (host->get_extension (host, CLAP_EXT_GUI));
+    if (hostGui != nullptr && (hostGui->request_resize == nullptr || hostGui->closed == nullptr))
+        hostGui = nullptr;
 
     messagePump = std::make_unique<MessagePump> (host, [this] { deliverHostChangesToListeners(); });
+    // The host may only learn our timer and descriptor callbacks once init
+    // has returned, so the pump registers on the first main-thread call
+    // after it; this asks for one.
+    if (messagePump->wantsMainThreadCall())
+        host->request_callback (host);
 
     for (auto& entry : parameters)
         entry.parameter->addListener (this);
     return true;
+}
+
+void ClapJuceWrapper::attachMessagePump() noexcept
+{
+    // Hosts that never call on_main_thread still activate us or open the
+    // editor on their main thread; a restart from the audio thread must not
+    // register anything.
+    if (messagePump != nullptr && juce::MessageManager::existsAndIsCurrentThread())
+        guardedVoid ([&] { messagePump->attach(); });
 }
 
 bool ClapJuceWrapper::activate (double sampleRate, std::uint32_t, std::uint32_t maxFrames) noexcept
@@ -77,6 +97,8 @@ bool ClapJuceWrapper::activate (double sampleRate, std::uint32_t, std::uint32_t 
     // nested or double activation instead of preparing twice at once.
     if (active.load() || activating || sampleRate <= 0.0 || maxFrames == 0)
         return false;
+
+    attachMessagePump();
 
     activating = true;
     const auto frames = static_cast<int> (juce::jmin<std::uint32_t> (maxFrames, 1u << 24));

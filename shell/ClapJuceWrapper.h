@@ -2,6 +2,7 @@
 
 #include "shell/ClapHeaders.h"
 #include "shell/MessagePump.h"
+#include "shell/PluginGui.h"
 #include "shell/SpscQueue.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -60,6 +61,7 @@ private:
     clap_process_status process (const clap_process_t* process) noexcept;
     const void* getExtension (const char* id) noexcept;
     void onMainThread() noexcept;
+    void attachMessagePump() noexcept;
 
     // Events
     void applyParameterEvent (const clap_event_param_value_t& event) noexcept;
@@ -84,6 +86,15 @@ private:
     static const clap_plugin_note_ports_t notePortsExtension;
     static const clap_plugin_timer_support_t timerExtension;
     static const clap_plugin_posix_fd_support_t fdExtension;
+    static const clap_plugin_gui_t guiExtension;
+
+    // The gui extension (ClapJuceWrapperGui.cpp); every call is refused off
+    // the main thread, where JUCE's components must not be touched.
+    static bool isSupportedGuiApi (const char* api, bool floating) noexcept;
+    bool createGui (const char* api, bool floating) noexcept;
+    void destroyGui() noexcept;
+    template <typename Result, typename Fn>
+    static Result withGui (const clap_plugin_t* p, Result fallback, Fn&& fn) noexcept;
 
     static ClapJuceWrapper& from (const clap_plugin_t* p) { return *static_cast<ClapJuceWrapper*> (p->plugin_data); }
 
@@ -108,6 +119,7 @@ private:
 
     const clap_host_params_t* hostParams = nullptr;
     const clap_host_latency_t* hostLatency = nullptr;
+    const clap_host_gui_t* hostGui = nullptr;
 
     std::vector<ParameterEntry> parameters;
     SpscQueue<HostChange, 4096> hostChanges;
@@ -116,6 +128,7 @@ private:
     std::atomic<bool> deliveringHostChanges { false };
 
     std::unique_ptr<MessagePump> messagePump;
+    std::unique_ptr<PluginGui> gui;
 
     std::atomic<bool> active { false };
     bool activating = false;

@@ -43,6 +43,7 @@ const void* ClapJuceWrapper::getExtension (const char* id) noexcept
     if (std::strcmp (id, CLAP_EXT_NOTE_PORTS) == 0)         return &notePortsExtension;
     if (std::strcmp (id, CLAP_EXT_TIMER_SUPPORT) == 0)      return &timerExtension;
     if (std::strcmp (id, CLAP_EXT_POSIX_FD_SUPPORT) == 0)   return &fdExtension;
+    if (std::strcmp (id, CLAP_EXT_GUI) == 0)                return &guiExtension;
     return nullptr;
 }
 

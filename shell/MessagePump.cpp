@@ -15,6 +15,8 @@ namespace subkarn::clap
 MessagePump::MessagePump (const clap_host_t* hostIn, std::function<void()> mainThreadWork)
     : host (hostIn), work (std::move (mainThreadWork))
 {
+    // Looking the host's extensions up is allowed during init; using them
+    // to register anything is what has to wait.
     hostTimers = static_cast<const clap_host_timer_support_t*> (host->get_extension (host, CLAP_EXT_TIMER_SUPPORT));
     if (hostTimers != nullptr && (hostTimers->register_timer == nullptr || hostTimers->unregister_timer == nullptr))
         hostTimers = nullptr;
@@ -23,40 +25,53 @@ MessagePump::MessagePump (const clap_host_t* hostIn, std::function<void()> mainT
     if (hostFds != nullptr && (hostFds->register_fd == nullptr || hostFds->unregister_fd == nullptr))
         hostFds = nullptr;
 
+    // A host with neither can only be reached through request_callback,
+    // which is allowed from any thread at any time.
+    if (hostTimers == nullptr && hostFds == nullptr)
+    {
+        attached = true;
+        startFallbackTicker();
+    }
+}
+
+MessagePump::~MessagePump()
+{
+    stopFallbackTicker();
+
+    if (fdListenerRegistered)
+    {
+        juce::LinuxEventLoopInternal::deregisterLinuxEventLoopListener (*this);
+        for (auto fd : registeredFds)
+            hostFds->unregister_fd (host, fd);
+        registeredFds.clear();
+    }
+
+    if (timerId != CLAP_INVALID_ID)
+        hostTimers->unregister_timer (host, timerId);
+}
+
+void MessagePump::attach()
+{
+    if (attached)
+        return;
+    attached = true;
+
     if (hostTimers != nullptr && ! hostTimers->register_timer (host, periodMs, &timerId))
         timerId = CLAP_INVALID_ID;
 
     if (hostFds != nullptr)
     {
         juce::LinuxEventLoopInternal::registerLinuxEventLoopListener (*this);
+        fdListenerRegistered = true;
         syncFds();
     }
 
-    if (timerId == CLAP_INVALID_ID && hostFds == nullptr)
+    if (timerId == CLAP_INVALID_ID && registeredFds.empty())
         startFallbackTicker();
-}
 
-MessagePump::~MessagePump()
-{
-    if (ticker.joinable())
-    {
-        {
-            const std::lock_guard<std::mutex> lock (tickerMutex);
-            tickerStop = true;
-        }
-        tickerWake.notify_all();
-        ticker.join();
-    }
-
-    if (hostFds != nullptr)
-    {
-        juce::LinuxEventLoopInternal::deregisterLinuxEventLoopListener (*this);
-        for (auto fd : registeredFds)
-            hostFds->unregister_fd (host, fd);
-    }
-
-    if (timerId != CLAP_INVALID_ID)
-        hostTimers->unregister_timer (host, timerId);
+    // Whatever JUCE queued while we waited (async updates posted during
+    // construction) goes out now rather than on the first wake-up.
+    pump();
 }
 
 void MessagePump::startFallbackTicker()
@@ -66,6 +81,18 @@ void MessagePump::startFallbackTicker()
         while (! tickerWake.wait_for (lock, std::chrono::milliseconds (periodMs), [this] { return tickerStop; }))
             host->request_callback (host); // thread-safe by contract
     });
+}
+
+void MessagePump::stopFallbackTicker()
+{
+    if (! ticker.joinable())
+        return;
+    {
+        const std::lock_guard<std::mutex> lock (tickerMutex);
+        tickerStop = true;
+    }
+    tickerWake.notify_all();
+    ticker.join();
 }
 
 void MessagePump::fdCallbacksChanged()
@@ -107,6 +134,7 @@ void MessagePump::onFd (int fd)
 
 void MessagePump::onMainThread()
 {
+    attach();
     pump();
 }
 

@@ -32,9 +32,18 @@ protected:
 
     void SetUp() override
     {
+        host::HostRuleViolations::take();
         std::string error;
         library = host::PluginLibrary::open (SUBKARN_CLAP_PATH, error);
         ASSERT_NE (library, nullptr) << error;
+    }
+
+    // Every test also runs as a strict host: a host callback on the wrong
+    // thread, or a registration during init, fails it.
+    void TearDown() override
+    {
+        for (const auto& what : host::HostRuleViolations::take())
+            ADD_FAILURE() << "CLAP host rule broken: " << what;
     }
 
     std::unique_ptr<host::Instance> create (host::Host& h)

@@ -43,10 +43,17 @@ TEST_F (ClapTest, MessageLoopIsDrivenThroughTheHost)
     {
         host::Host h;
         auto instance = create (h);
+        // Nothing registered while init ran; a main-thread callback was
+        // asked for instead, and the first one registers.
+        EXPECT_TRUE (h.timers.empty());
+        EXPECT_TRUE (h.fds.empty());
+        EXPECT_EQ (h.callbackRequests, 1);
+        h.runMainLoopOnce (instance->get());
         ASSERT_EQ (h.timers.size(), 1u);
         EXPECT_LE (h.timers[0].periodMs, 50u);
         EXPECT_FALSE (h.fds.empty()); // JUCE's own descriptors
         h.runMainLoopOnce (instance->get());
+        EXPECT_EQ (h.timers.size(), 1u);
     }
 
     // A host with neither timers nor descriptors is asked for main-thread
@@ -58,4 +65,37 @@ TEST_F (ClapTest, MessageLoopIsDrivenThroughTheHost)
     std::this_thread::sleep_for (std::chrono::milliseconds (100));
     EXPECT_GT (h.callbackRequests, 0);
     h.runMainLoopOnce (instance->get());
+}
+
+TEST_F (ClapTest, HostThatNeverCallsBackIsAttachedAtActivation)
+{
+    // Like a host whose request_callback does nothing: activation is the
+    // first main-thread call, and it registers.
+    host::Host h;
+    auto instance = create (h);
+    EXPECT_TRUE (h.timers.empty());
+    ASSERT_TRUE (instance->activate (48000.0, 1, 256));
+    EXPECT_EQ (h.timers.size(), 1u);
+    EXPECT_FALSE (h.fds.empty());
+    instance->deactivate();
+    ASSERT_TRUE (instance->activate (44100.0, 1, 256));
+    EXPECT_EQ (h.timers.size(), 1u);
+}
+
+TEST_F (ClapTest, DestroyRightAfterInitLeavesNothingRegistered)
+{
+    host::Host h;
+    for (int i = 0; i < 5; ++i)
+        create (h).reset();
+    EXPECT_TRUE (h.timers.empty());
+    EXPECT_TRUE (h.fds.empty());
+
+    // Once registered, destroy gives back exactly what was registered (the
+    // host's unregister calls would report anything else).
+    auto instance = create (h);
+    h.runMainLoopOnce (instance->get());
+    ASSERT_FALSE (h.timers.empty());
+    instance.reset();
+    EXPECT_TRUE (h.timers.empty());
+    EXPECT_TRUE (h.fds.empty());
 }

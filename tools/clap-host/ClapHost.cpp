@@ -4,6 +4,7 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <poll.h>
+#include <utility>
 
 namespace subkarn::host
 {
@@ -55,6 +56,60 @@ PluginLibrary::~PluginLibrary()
 }
 
 //==============================================================================
+std::mutex& HostRuleViolations::mutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+std::vector<std::string>& HostRuleViolations::list()
+{
+    static std::vector<std::string> l;
+    return l;
+}
+
+void HostRuleViolations::record (std::string what)
+{
+    const std::lock_guard<std::mutex> lock (mutex());
+    list().push_back (std::move (what));
+}
+
+std::vector<std::string> HostRuleViolations::take()
+{
+    const std::lock_guard<std::mutex> lock (mutex());
+    return std::exchange (list(), {});
+}
+
+namespace
+{
+thread_local bool insideProcess = false;
+}
+
+bool Host::isMainThread() const noexcept
+{
+    return std::this_thread::get_id() == mainThread && ! insideProcess;
+}
+
+bool Host::isAudioThread() noexcept
+{
+    return insideProcess;
+}
+
+bool Host::mainThreadCall (const char* what, bool registration) const
+{
+    if (! isMainThread())
+    {
+        HostRuleViolations::record (std::string (what) + " called off the main thread");
+        return false;
+    }
+    if (registration && insidePluginInit)
+    {
+        HostRuleViolations::record (std::string (what) + " called during the plug-in's init");
+        return false;
+    }
+    return true;
+}
+
 Host::Host (HostOptions opts) : options (opts)
 {
     host.clap_version = CLAP_VERSION;
@@ -68,40 +123,81 @@ Host::Host (HostOptions opts) : options (opts)
     host.request_process = [] (const clap_host_t*) {};
     host.request_callback = [] (const clap_host_t* h) { ++from (h).callbackRequests; };
 
-    paramsExt.rescan = [] (const clap_host_t*, clap_param_rescan_flags) {};
-    paramsExt.clear = [] (const clap_host_t*, clap_id, clap_param_clear_flags) {};
-    paramsExt.request_flush = [] (const clap_host_t* h) { ++from (h).flushRequests; };
-    latencyExt.changed = [] (const clap_host_t* h) { ++from (h).latencyChanges; };
-    stateExt.mark_dirty = [] (const clap_host_t* h) { ++from (h).dirtyMarks; };
+    paramsExt.rescan = [] (const clap_host_t* h, clap_param_rescan_flags) {
+        if (from (h).mainThreadCall ("params.rescan"))
+            ++from (h).rescanRequests;
+    };
+    paramsExt.clear = [] (const clap_host_t* h, clap_id, clap_param_clear_flags) { from (h).mainThreadCall ("params.clear"); };
+    paramsExt.request_flush = [] (const clap_host_t* h) {
+        if (isAudioThread())
+            HostRuleViolations::record ("params.request_flush called from the audio thread");
+        ++from (h).flushRequests;
+    };
+    latencyExt.changed = [] (const clap_host_t* h) {
+        if (from (h).mainThreadCall ("latency.changed"))
+            ++from (h).latencyChanges;
+    };
+    stateExt.mark_dirty = [] (const clap_host_t* h) {
+        if (from (h).mainThreadCall ("state.mark_dirty"))
+            ++from (h).dirtyMarks;
+    };
     timerExt.register_timer = [] (const clap_host_t* h, uint32_t period, clap_id* id) {
         auto& self = from (h);
+        if (! self.mainThreadCall ("timer-support.register_timer", true))
+            return false;
         *id = self.nextTimerId++;
         self.timers.push_back ({ *id, period });
         return true;
     };
     timerExt.unregister_timer = [] (const clap_host_t* h, clap_id id) {
-        auto& t = from (h).timers;
+        auto& self = from (h);
+        if (! self.mainThreadCall ("timer-support.unregister_timer", true))
+            return false;
+        auto& t = self.timers;
         const auto it = std::find_if (t.begin(), t.end(), [id] (const Timer& x) { return x.id == id; });
         if (it == t.end())
+        {
+            HostRuleViolations::record ("unregister_timer for a timer that is not registered");
             return false;
+        }
         t.erase (it);
         return true;
     };
     fdExt.register_fd = [] (const clap_host_t* h, int fd, clap_posix_fd_flags_t) {
-        from (h).fds.push_back (fd);
+        auto& self = from (h);
+        if (! self.mainThreadCall ("posix-fd-support.register_fd", true))
+            return false;
+        self.fds.push_back (fd);
         return true;
     };
-    fdExt.modify_fd = [] (const clap_host_t*, int, clap_posix_fd_flags_t) { return true; };
+    fdExt.modify_fd = [] (const clap_host_t* h, int, clap_posix_fd_flags_t) {
+        return from (h).mainThreadCall ("posix-fd-support.modify_fd", true);
+    };
     fdExt.unregister_fd = [] (const clap_host_t* h, int fd) {
-        auto& f = from (h).fds;
+        auto& self = from (h);
+        if (! self.mainThreadCall ("posix-fd-support.unregister_fd", true))
+            return false;
+        auto& f = self.fds;
         const auto it = std::find (f.begin(), f.end(), fd);
         if (it == f.end())
+        {
+            HostRuleViolations::record ("unregister_fd for a descriptor that is not registered");
             return false;
+        }
         f.erase (it);
         return true;
     };
-    threadCheckExt.is_main_thread = [] (const clap_host_t* h) { return ! from (h).onAudioThread; };
-    threadCheckExt.is_audio_thread = [] (const clap_host_t* h) { return from (h).onAudioThread; };
+    guiExt.resize_hints_changed = [] (const clap_host_t*) {};
+    guiExt.request_resize = [] (const clap_host_t* h, uint32_t width, uint32_t height) {
+        auto& self = from (h);
+        self.resizeRequests.push_back ({ width, height });
+        return self.acceptResize;
+    };
+    guiExt.request_show = [] (const clap_host_t* h) { return ++from (h).showRequests > 0; };
+    guiExt.request_hide = [] (const clap_host_t* h) { return ++from (h).hideRequests > 0; };
+    guiExt.closed = [] (const clap_host_t* h, bool) { ++from (h).closedReports; };
+    threadCheckExt.is_main_thread = [] (const clap_host_t* h) { return from (h).isMainThread(); };
+    threadCheckExt.is_audio_thread = [] (const clap_host_t*) { return isAudioThread(); };
 }
 
 const void* CLAP_ABI Host::getExtension (const clap_host_t* h, const char* id)
@@ -114,6 +210,7 @@ const void* CLAP_ABI Host::getExtension (const clap_host_t* h, const char* id)
     if (o.timerSupport && std::strcmp (id, CLAP_EXT_TIMER_SUPPORT) == 0)    return &self.timerExt;
     if (o.posixFdSupport && std::strcmp (id, CLAP_EXT_POSIX_FD_SUPPORT) == 0) return &self.fdExt;
     if (o.threadCheck && std::strcmp (id, CLAP_EXT_THREAD_CHECK) == 0)      return &self.threadCheckExt;
+    if (o.gui && std::strcmp (id, CLAP_EXT_GUI) == 0)                       return &self.guiExt;
     return nullptr;
 }
 
@@ -209,7 +306,12 @@ struct OutputEvents
 Instance::Instance (const PluginLibrary& library, Host& h, const char* pluginId) : host (h)
 {
     plugin = library.factory()->create_plugin (library.factory(), host.clapHost(), pluginId);
-    if (plugin != nullptr && ! plugin->init (plugin))
+    if (plugin == nullptr)
+        return;
+    host.insidePluginInit = true;
+    const bool ok = plugin->init (plugin);
+    host.insidePluginInit = false;
+    if (! ok)
     {
         plugin->destroy (plugin);
         plugin = nullptr;
@@ -290,9 +392,9 @@ clap_process_status Instance::process (std::vector<std::vector<float>>& io, std:
     p.in_events = &inEvents.list;
     p.out_events = &outEvents.list;
 
-    host.onAudioThread = true;
+    insideProcess = true;
     const auto status = plugin->process (plugin, &p);
-    host.onAudioThread = false;
+    insideProcess = false;
     steadyTime += frames;
     return status;
 }

@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace subkarn::host
@@ -40,6 +42,23 @@ struct HostOptions
     bool timerSupport = true;
     bool posixFdSupport = true;
     bool threadCheck = true;
+    bool gui = true;
+};
+
+// What the host saw the plug-in do against the CLAP rules: a host callback
+// on the wrong thread, or a timer or descriptor registered while the
+// plug-in's init was still running (hosts that look our callbacks up only
+// after init refuse those). Shared by every Host in the process, so a test
+// can check all of them at its end.
+class HostRuleViolations
+{
+public:
+    static void record (std::string what);
+    static std::vector<std::string> take();
+
+private:
+    static std::mutex& mutex();
+    static std::vector<std::string>& list();
 };
 
 // The host side: callbacks record what the plug-in asked for.
@@ -53,15 +72,32 @@ public:
     const clap_host_t* clapHost() const noexcept { return &host; }
 
     // Runs what a host's main loop would: due timers, readable fds and a
-    // requested main-thread callback.
+    // requested main-thread callback. Like hosts that cache them, it looks
+    // the plug-in's timer and descriptor callbacks up only after init.
     void runMainLoopOnce (const clap_plugin_t* plugin);
+
+    // The thread that created the host is its main thread; the thread inside
+    // Instance::process is its audio thread.
+    bool isMainThread() const noexcept;
+    static bool isAudioThread() noexcept;
+
+    // Set by Instance around the plug-in's init.
+    bool insidePluginInit = false;
 
     int restartRequests = 0;
     int flushRequests = 0;
     int callbackRequests = 0;
     int latencyChanges = 0;
     int dirtyMarks = 0;
-    bool onAudioThread = false;
+    int rescanRequests = 0;
+
+    // The gui side: what the plug-in asked of the host's window.
+    struct Size { std::uint32_t width, height; };
+    std::vector<Size> resizeRequests;
+    bool acceptResize = true;
+    int closedReports = 0;
+    int showRequests = 0;
+    int hideRequests = 0;
 
     struct Timer { clap_id id; std::uint32_t periodMs; };
     std::vector<Timer> timers;
@@ -76,7 +112,13 @@ private:
     clap_host_timer_support_t timerExt {};
     clap_host_posix_fd_support_t fdExt {};
     clap_host_thread_check_t threadCheckExt {};
+    clap_host_gui_t guiExt {};
     clap_id nextTimerId = 1;
+    std::thread::id mainThread = std::this_thread::get_id();
+
+    // Checks a [main-thread] host callback; `registration` also refuses it
+    // during the plug-in's init. Returns false when the call breaks a rule.
+    bool mainThreadCall (const char* what, bool registration = false) const;
 
     static Host& from (const clap_host_t* h) { return *static_cast<Host*> (h->host_data); }
     static const void* CLAP_ABI getExtension (const clap_host_t*, const char* id);

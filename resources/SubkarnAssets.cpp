@@ -1,0 +1,100 @@
+#include "resources/SubkarnAssets.h"
+
+#include "SubkarnArtData.h"
+#include "SubkarnFontData.h"
+
+namespace subkarn::assets
+{
+namespace
+{
+struct Bytes
+{
+    const unsigned char* data;
+    std::size_t size;
+};
+
+Bytes bytesOf (Picture p)
+{
+    switch (p)
+    {
+        case Picture::backdrop: return { data::backdrop, data::backdropSize };
+        case Picture::pedal: return { data::pedal, data::pedalSize };
+        case Picture::knobOct1: return { data::knobOct1, data::knobOct1Size };
+        case Picture::knobOct2: return { data::knobOct2, data::knobOct2Size };
+        case Picture::knobDry: return { data::knobDry, data::knobDrySize };
+        case Picture::led: return { data::led, data::ledSize };
+        case Picture::footswitchUp: return { data::footswitchUp, data::footswitchUpSize };
+        case Picture::footswitchDown: return { data::footswitchDown, data::footswitchDownSize };
+        case Picture::plateSquare1: return { data::plateSquare1, data::plateSquare1Size };
+        case Picture::plateSquare2: return { data::plateSquare2, data::plateSquare2Size };
+        case Picture::plateFiltEnv: return { data::plateFiltEnv, data::plateFiltEnvSize };
+        case Picture::plateDrive: return { data::plateDrive, data::plateDriveSize };
+        case Picture::aboutLogo: return { data::aboutLogo, data::aboutLogoSize };
+    }
+    return { nullptr, 0 };
+}
+
+// One function-local static per picture: decoded on first use, thread-safe,
+// and built after JUCE's leak counters for Image, so those outlive it at exit.
+template <Picture p>
+juce::Image decodedOnce()
+{
+    static const juce::Image image = [] {
+        const auto bytes = bytesOf (p);
+        return bytes.data != nullptr ? juce::ImageFileFormat::loadFrom (bytes.data, bytes.size) : juce::Image();
+    }();
+    return image;
+}
+
+juce::Typeface::Ptr makeFace (const unsigned char* data, std::size_t size)
+{
+    return juce::Typeface::createSystemTypefaceFor (data, size);
+}
+} // namespace
+
+juce::Image picture (Picture p)
+{
+    switch (p)
+    {
+        case Picture::backdrop: return decodedOnce<Picture::backdrop>();
+        case Picture::pedal: return decodedOnce<Picture::pedal>();
+        case Picture::knobOct1: return decodedOnce<Picture::knobOct1>();
+        case Picture::knobOct2: return decodedOnce<Picture::knobOct2>();
+        case Picture::knobDry: return decodedOnce<Picture::knobDry>();
+        case Picture::led: return decodedOnce<Picture::led>();
+        case Picture::footswitchUp: return decodedOnce<Picture::footswitchUp>();
+        case Picture::footswitchDown: return decodedOnce<Picture::footswitchDown>();
+        case Picture::plateSquare1: return decodedOnce<Picture::plateSquare1>();
+        case Picture::plateSquare2: return decodedOnce<Picture::plateSquare2>();
+        case Picture::plateFiltEnv: return decodedOnce<Picture::plateFiltEnv>();
+        case Picture::plateDrive: return decodedOnce<Picture::plateDrive>();
+        case Picture::aboutLogo: return decodedOnce<Picture::aboutLogo>();
+    }
+    return {};
+}
+
+std::unique_ptr<juce::Drawable> logo()
+{
+    const auto svg = juce::parseXML (juce::String::fromUTF8 (reinterpret_cast<const char*> (data::logo), static_cast<int> (data::logoSize)));
+    return svg != nullptr ? juce::Drawable::createFromSVG (*svg) : nullptr;
+}
+
+// Typefaces: function-local statics for the same reasons as the pictures.
+juce::Typeface::Ptr regularFace()
+{
+    static const juce::Typeface::Ptr face = makeFace (data::regularFont, data::regularFontSize);
+    return face;
+}
+
+juce::Typeface::Ptr boldFace()
+{
+    static const juce::Typeface::Ptr face = makeFace (data::boldFont, data::boldFontSize);
+    return face;
+}
+
+juce::Typeface::Ptr iconFace()
+{
+    static const juce::Typeface::Ptr face = makeFace (data::iconFont, data::iconFontSize);
+    return face;
+}
+} // namespace subkarn::assets
