@@ -13,6 +13,8 @@ packages=(
     python3                                   # loopback HTTP server in the news tests
     libcurl4-gnutls-dev                       # curl's headers; the news download loads libcurl itself
     xvfb x11-utils                            # anything that needs a display
+    libxtst-dev                               # the editor tests' real pointer and keys
+    xdotool imagemagick                       # moving the pointer and capturing the screen by hand
     qtractor                                  # a real host's plug-in scanner, used by a test
 )
 
