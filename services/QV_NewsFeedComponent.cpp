@@ -1,7 +1,7 @@
 #include "services/QV_NewsFeedComponent.h"
 
 #include "lookandfeel/EmbeddedFonts.h"
-#include "services/DesktopOpener.h"
+#include "services/OpenWebAddress.h"
 #include "services/QV_NewsFeedHelpPopup.h"
 #include "services/QV_NewsfeedProcessor.h"
 
@@ -21,13 +21,11 @@ bool isWebAddress (const juce::String& address)
     return address.startsWithIgnoreCase ("http://") || address.startsWithIgnoreCase ("https://");
 }
 
+// Pages go through the opener that checks the address strictly and starts
+// the browser without a shell.
 void openInBrowser (const juce::String& address)
 {
-   #if JUCE_LINUX || JUCE_BSD
-    startDesktopOpener (address);
-   #else
-    juce::URL (address).launchInDefaultBrowser();
-   #endif
+    openWebAddress (address);
 }
 
 juce::Image starIcon()

@@ -18,16 +18,24 @@ namespace quorvia
 {
 namespace
 {
-// Which real folder this is, links followed: the same device and file number
-// means the same folder, however it was reached.
-std::string folderIdentity (const juce::File& folder)
+// Which real file or folder this is, links followed: the same device and
+// file number means the same one, however it was reached. Empty when it
+// cannot be told.
+std::string fileIdentity (const juce::File& file)
 {
    #if ! JUCE_WINDOWS
     struct stat info {};
-    if (::stat (folder.getFullPathName().toRawUTF8(), &info) == 0)
+    if (::stat (file.getFullPathName().toRawUTF8(), &info) == 0)
         return std::to_string (info.st_dev) + ":" + std::to_string (info.st_ino);
    #endif
-    return folder.getFullPathName().toStdString();
+    juce::ignoreUnused (file);
+    return {};
+}
+
+std::string folderIdentity (const juce::File& folder)
+{
+    const auto identity = fileIdentity (folder);
+    return identity.empty() ? folder.getFullPathName().toStdString() : identity;
 }
 
 struct Child
@@ -227,7 +235,9 @@ void QV_PresetLibrary::finishSave (const juce::File& file, std::function<void (b
     settings.presetModified = false;
     rebuild (settings.presetsPath);
 
-    const auto found = presetNames.indexOf (file.getFileNameWithoutExtension(), false);
+    // By the file itself, not its name: "Bass" saved into User must not
+    // select (and load over the user's sound) a "Bass" in another folder.
+    const auto found = indexOfPresetFile (file);
     selectEntry (found >= 0 ? found : 1);
     if (done)
         done (true);
@@ -265,6 +275,24 @@ void QV_PresetLibrary::deletePreset (std::function<void (bool)> done)
         if (done)
             done (deleted);
     });
+}
+
+int QV_PresetLibrary::indexOfPresetFile (const juce::File& file) const
+{
+    for (int i = 0; i < presetPaths.size(); ++i)
+        if (juce::File (presetPaths[i]) == file)
+            return i;
+
+    // Reached through another path (a linked folder): the same file on disk.
+    const auto identity = fileIdentity (file);
+    if (identity.empty())
+        return -1;
+
+    for (int i = 0; i < presetPaths.size(); ++i)
+        if (fileIdentity (juce::File (presetPaths[i])) == identity)
+            return i;
+
+    return -1;
 }
 
 void QV_PresetLibrary::resetPreset (std::function<void (bool)> done)

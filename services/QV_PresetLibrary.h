@@ -118,6 +118,7 @@ public:
 private:
     void addFolder (juce::PopupMenu& popup, const juce::File& folder, std::set<std::string>& visited);
     void loadEntry (int index);
+    int indexOfPresetFile (const juce::File& file) const;
     int entryBefore (int index, int count) const noexcept;
 
     void finishSave (const juce::File& file, std::function<void (bool)> done);

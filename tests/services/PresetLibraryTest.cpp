@@ -369,6 +369,48 @@ TEST_F (PresetLibrary, SavingOutsideTheTreeSelectsTheSecondEntry)
     EXPECT_EQ (library->getText(), "b");
 }
 
+TEST_F (PresetLibrary, SavingANameThatExistsInAnotherFolderSelectsTheSavedFile)
+{
+    // Factory/Bass comes first in the menu; the user saves User/Bass.
+    addPreset ("Factory/Bass.qvp", 0.1f);
+    addPreset ("Factory/Lead.qvp", 0.2f);
+    presets.getChildFile ("User").createDirectory();
+    openWindow();
+    library->menuItemChosen (2);
+    processor->dryParameter->setValue (0.65f);
+
+    struct Case
+    {
+        const char* name;
+        juce::File chosen; // as the dialog hands it back
+    };
+
+    const auto linked = scratch.root().getChildFile ("linked-user");
+    ASSERT_EQ (::symlink (presets.getChildFile ("User").getFullPathName().toRawUTF8(),
+                          linked.getFullPathName().toRawUTF8()), 0);
+
+    const Case cases[] = {
+        { "the user folder", presets.getChildFile ("User/Bass.qvp") },
+        { "the same folder through a link", linked.getChildFile ("Bass.qvp") },
+    };
+
+    for (const auto& c : cases)
+    {
+        dialogs.saveAnswer = c.chosen;
+        ASSERT_TRUE (save()) << c.name;
+
+        EXPECT_EQ (library->presetNames, juce::StringArray ({ "Bass", "Lead", "Bass" })) << c.name;
+        EXPECT_EQ (library->currentIndex, 2) << c.name;
+        EXPECT_EQ (library->getText(), "Bass") << c.name;
+
+        // Nothing was loaded over the sound just saved, and a delete now
+        // would take the user's file, not the factory one.
+        EXPECT_FLOAT_EQ (dry(), 0.65f) << c.name;
+        EXPECT_EQ (juce::File (library->presetPaths[library->currentIndex]), presets.getChildFile ("User/Bass.qvp"))
+            << c.name;
+    }
+}
+
 TEST_F (PresetLibrary, ACancelledOrFailedSaveChangesNothing)
 {
     const auto existing = addPreset ("a.qvp", 0.1f);
