@@ -7,6 +7,7 @@
 #include "editor/WebAddresses.h"
 #include "processor/SubkarnAudioProcessor.h"
 #include "resources/SubkarnAssets.h"
+#include "services/OpenWebAddress.h"
 
 
 using subkarn::assets::Picture;
@@ -15,7 +16,7 @@ namespace
 {
 void openPage (const char* address)
 {
-    juce::URL (address).launchInDefaultBrowser();
+    quorvia::openWebAddress (juce::String (address));
 }
 } // namespace
 
