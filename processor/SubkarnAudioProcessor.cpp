@@ -1,5 +1,7 @@
 #include "processor/SubkarnAudioProcessor.h"
 
+#include "editor/SubkarnAudioProcessorEditor.h"
+
 #include "services/DocumentFiles.h"
 #include "services/PresetFiles.h"
 
@@ -50,8 +52,10 @@ SubkarnAudioProcessor::SubkarnAudioProcessor()
     // The news feed never blocks construction: the request, if any, is made
     // on the feed's own thread. The server is whatever the user or packager
     // put into the settings folder; with none, nothing is requested.
-    const auto serverFile = quorvia::fileFromStoredPath (settings->settingsPath).getChildFile ("newsfeed-server.xml");
-    newsfeed.start (settings->settingsPath + "newsfeed.xml",
+    // Both files are joined to the settings folder as files: a stored path
+    // without its trailing separator must not put them beside the folder.
+    const auto serverFile = quorvia::childOfStoredFolder (settings->settingsPath, "newsfeed-server.xml");
+    newsfeed.start (quorvia::childOfStoredFolder (settings->settingsPath, "newsfeed.xml").getFullPathName(),
                     quorvia::NewsfeedServerConfig::load (serverFile),
                     settings->newsfeedDisabled);
 }
@@ -151,9 +155,7 @@ void SubkarnAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buff
 
 juce::AudioProcessorEditor* SubkarnAudioProcessor::createEditor()
 {
-    // Until the product's own window exists, JUCE's generic editor shows the
-    // parameters.
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new SubkarnAudioProcessorEditor (*this);
 }
 
 void SubkarnAudioProcessor::randomizeParameters (juce::Random& windowRandom)
