@@ -366,6 +366,8 @@ std::vector<float> ClapJuceWrapper::currentValues() const
 
 void ClapJuceWrapper::noteValuesChangedByProcessor()
 {
+    if (hostParams == nullptr || hostParams->rescan == nullptr)
+        return; // a host without parameters reads nothing back
     if (processorChangeScopes > 0)
         return; // the scope compares the values when it ends
 
