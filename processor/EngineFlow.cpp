@@ -190,6 +190,11 @@ void SubkarnAudioProcessor::processEngineBlock (juce::AudioBuffer<float>& buffer
 
     if (tracker.isThreadRunning())
     {
+        // An offline bounce also lets a set-up's tracker restart land first:
+        // the ring refuses blocks while its reset is pending, and whether
+        // this one went in would depend on which thread got there first.
+        if (isNonRealtime())
+            tracker.waitUntilCaughtUp (2000);
         tracker.pushHostBlock (buffer.getReadPointer (0, start), numSamples);
 
         // A live host never waits for the tracker. An offline bounce may, and
