@@ -98,8 +98,16 @@ void SubkarnAudioProcessor::setEveryParameterNotifying (const std::array<float, 
 {
     for (size_t i = 0; i < values.size(); ++i)
     {
+        // Every value is pushed again (the engine picks up the power target
+        // and circuit from it), but listeners hear only of values that this
+        // changed. Format wrappers queue what they hear off their message
+        // thread and hand it to the host with a later block: a needless
+        // "unchanged" report from an activation would reach the host after a
+        // state it restored next, and the host would put the old values back.
+        const auto before = parameterList[i]->getValue();
         parameterList[i]->setValue (values[i]);
-        parameterList[i]->sendValueChangedMessageToListeners (values[i]);
+        if (parameterList[i]->getValue() != before)
+            parameterList[i]->sendValueChangedMessageToListeners (parameterList[i]->getValue());
     }
 }
 
