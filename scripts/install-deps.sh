@@ -13,6 +13,9 @@ packages=(
     python3                                   # loopback HTTP server in the news tests
     xvfb x11-utils                            # anything that needs a display
     qtractor                                  # a real host's plug-in scanner, used by a test
+    libasound2-dev libjack-jackd2-dev         # the Standalone application's ALSA and JACK audio
+    lilv-utils sordi lv2-dev                  # LV2 metadata checks: lv2ls, lv2info, sordi, sord_validate, the LV2 schemas
+    ardour                                    # a real DAW, driven headless by a test (ardour7-lua)
 )
 
 missing=()
