@@ -1,5 +1,7 @@
 #include "processor/SubkarnAudioProcessor.h"
 
+#include "editor/SubkarnAudioProcessorEditor.h"
+
 #include "services/DocumentFiles.h"
 #include "services/PresetFiles.h"
 
@@ -159,9 +161,7 @@ void SubkarnAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buff
 
 juce::AudioProcessorEditor* SubkarnAudioProcessor::createEditor()
 {
-    // Until the product's own window exists, JUCE's generic editor shows the
-    // parameters.
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new SubkarnAudioProcessorEditor (*this);
 }
 
 void SubkarnAudioProcessor::randomizeParameters (juce::Random& windowRandom)

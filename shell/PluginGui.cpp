@@ -280,8 +280,11 @@ bool PluginGui::adjustSize (std::uint32_t* width, std::uint32_t* height) const
     const auto scale = physicalScale() * editorScale;
     const juce::Point<float> wanted (static_cast<float> (*width / scale), static_cast<float> (*height / scale));
     const auto done = constrainEditorSize (*editor, wanted);
-    *width = static_cast<std::uint32_t> (std::lround (static_cast<double> (done.x) * scale));
-    *height = static_cast<std::uint32_t> (std::lround (static_cast<double> (done.y) * scale));
+    // Rounded down (a hair of float error aside), so the size fits inside
+    // what was asked for and the smallest size is the editor's minimum.
+    const auto fit = [] (double v) { return static_cast<std::uint32_t> (std::floor (v + 1.0e-3)); };
+    *width = fit (static_cast<double> (done.x) * scale);
+    *height = fit (static_cast<double> (done.y) * scale);
     return true;
 }
 

@@ -221,3 +221,244 @@ TEST_F (GuiTest, DestroyingThePluginWithItsEditorOpenIsSafe)
     EXPECT_TRUE (h.timers.empty());
     EXPECT_TRUE (h.fds.empty());
 }
+
+//==============================================================================
+// The product window inside the host's window.
+
+namespace
+{
+struct Rgb
+{
+    int r, g, b;
+};
+
+Rgb at (const std::vector<std::uint32_t>& pixels, int width, int x, int y)
+{
+    const auto p = pixels[static_cast<size_t> (y * width + x)];
+    return { static_cast<int> ((p >> 16) & 0xff), static_cast<int> ((p >> 8) & 0xff), static_cast<int> (p & 0xff) };
+}
+
+// The pedal's paint is a deep green; the backdrop and the knob caps are dark.
+bool isPedalGreen (Rgb c) { return c.g > c.r + 15 && c.g > c.b + 5 && c.g > 50; }
+bool isDark (Rgb c) { return c.r < 70 && c.g < 70 && c.b < 70; }
+
+// Runs a command (xdotool) on its own thread while the host's loop runs.
+void runWhilePumping (host::Host& h, const host::Instance& instance, const std::string& command)
+{
+    std::atomic<bool> done { false };
+    int status = 0;
+    std::thread worker ([&] {
+        status = std::system (command.c_str());
+        done = true;
+    });
+    while (! done.load())
+    {
+        h.runMainLoopOnce (instance.get());
+        std::this_thread::sleep_for (std::chrono::milliseconds (2));
+    }
+    worker.join();
+    EXPECT_EQ (status, 0) << command;
+}
+} // namespace
+
+class ProductWindowTest : public GuiTest
+{
+protected:
+    // Opens the editor in a host window of the size the plug-in asks for.
+    // Windows side by side, never overlapping: pixels read from a covered
+    // window are undefined.
+    void open (host::Host& h, host::Instance& instance, std::unique_ptr<test::X11HostWindow>& window,
+               std::uint32_t& width, std::uint32_t& height, int x = 0)
+    {
+        const auto* ext = gui (instance);
+        const auto* p = instance.get();
+        ASSERT_TRUE (ext->create (p, CLAP_WINDOW_API_X11, false));
+        ASSERT_TRUE (ext->get_size (p, &width, &height));
+        window = std::make_unique<test::X11HostWindow> (display, x == 0 ? 1050 : 700, x == 0 ? 810 : 540, x, 0);
+        const auto parent = x11Window (window->id());
+        ASSERT_TRUE (ext->set_parent (p, &parent));
+        ASSERT_TRUE (ext->show (p));
+        runFor (h, { &instance }, 400);
+    }
+};
+
+TEST_F (ProductWindowTest, ShowsThePedalAtTheDefaultAndTheLargestSize)
+{
+    host::Host h;
+    auto instance = create (h);
+    std::unique_ptr<test::X11HostWindow> window;
+    std::uint32_t w = 0, hgt = 0;
+    open (h, *instance, window, w, hgt);
+    EXPECT_EQ (w, 700u);
+    EXPECT_EQ (hgt, 540u);
+
+    // Canvas points scaled by the editor's factor: the pedal's face beside
+    // the product name, the backdrop left of the pedal, a knob's cap.
+    const auto check = [&] (int width, float scale) {
+        const auto pixels = window->capture (1050, 810);
+        ASSERT_FALSE (pixels.empty());
+        const auto px = [&] (int x, int y) {
+            return at (pixels, 1050, static_cast<int> (static_cast<float> (x) * scale),
+                       static_cast<int> (static_cast<float> (y) * scale));
+        };
+        EXPECT_TRUE (isPedalGreen (px (500, 620))) << width;
+        EXPECT_TRUE (isDark (px (150, 600))) << width;
+        EXPECT_TRUE (isDark (px (805, 257))) << width; // oct1Slider's cap, off its pointer
+        // Nothing of the host's own background inside the editor.
+        EXPECT_NE (pixels[static_cast<size_t> ((static_cast<int> (1079 * scale) - 2) * 1050 + 10)],
+                   test::X11HostWindow::background);
+    };
+    check (700, 0.5f);
+
+    // For people to look at: the host's window with the editor in it.
+    const auto shot = std::string (SUBKARN_TEST_OUTPUT_DIR) + "/embedded-in-host-window.png";
+    const auto command = "import -window " + std::to_string (window->id()) + " -crop 700x540+0+0 " + shot;
+    EXPECT_EQ (std::system (command.c_str()), 0);
+
+    const auto* ext = gui (*instance);
+    std::uint32_t aw = 1050, ah = 810;
+    ASSERT_TRUE (ext->adjust_size (instance->get(), &aw, &ah));
+    ASSERT_TRUE (ext->set_size (instance->get(), aw, ah));
+    runFor (h, { instance.get() }, 400);
+    ASSERT_TRUE (ext->get_size (instance->get(), &w, &hgt));
+    EXPECT_EQ (w, 1050u);
+    EXPECT_EQ (hgt, 810u);
+    check (1050, 0.75f);
+    ext->destroy (instance->get());
+}
+
+TEST_F (ProductWindowTest, SizesKeepTheProportionsAndLimits)
+{
+    host::Host h;
+    auto instance = create (h);
+    const auto* ext = gui (*instance);
+    const auto* p = instance->get();
+    ASSERT_TRUE (ext->create (p, CLAP_WINDOW_API_X11, false));
+    EXPECT_TRUE (ext->can_resize (p));
+
+    clap_gui_resize_hints_t hints {};
+    ASSERT_TRUE (ext->get_resize_hints (p, &hints));
+    EXPECT_TRUE (hints.can_resize_horizontally);
+    EXPECT_TRUE (hints.can_resize_vertically);
+    EXPECT_TRUE (hints.preserve_aspect_ratio);
+    EXPECT_EQ (hints.aspect_ratio_width * 540u, hints.aspect_ratio_height * 700u);
+
+    struct Case
+    {
+        std::uint32_t w, h, expectW, expectH;
+    };
+    const Case cases[] = {
+        { 700, 540, 700, 540 },   { 2000, 2000, 1050, 810 }, { 100, 100, 466, 360 },
+        { 1400, 540, 700, 540 },  { 700, 1000, 700, 540 },   { 933, 720, 933, 719 }, // rounded to fit inside
+    };
+    for (const auto& c : cases)
+    {
+        std::uint32_t w = c.w, hh = c.h;
+        ASSERT_TRUE (ext->adjust_size (p, &w, &hh));
+        EXPECT_EQ (w, c.expectW) << c.w << "x" << c.h;
+        EXPECT_EQ (hh, c.expectH) << c.w << "x" << c.h;
+    }
+    ext->destroy (p);
+}
+
+TEST_F (ProductWindowTest, ResizesFromTheEditorAskTheHost)
+{
+    host::Host h;
+    auto instance = create (h);
+    std::unique_ptr<test::X11HostWindow> window;
+    std::uint32_t w = 0, hgt = 0;
+    open (h, *instance, window, w, hgt);
+    const auto* ext = gui (*instance);
+    const auto* p = instance->get();
+    ASSERT_TRUE (ext->set_size (p, 1050, 810));
+    runFor (h, { instance.get() }, 300);
+    h.resizeRequests.clear();
+
+    // A double-click on the (invisible) corner restores the default size.
+    runWhilePumping (h, *instance, "xdotool mousemove 1040 800 sleep 0.2 click --repeat 2 --delay 80 1 mousemove 1200 1000");
+    runFor (h, { instance.get() }, 300);
+    ASSERT_FALSE (h.resizeRequests.empty());
+    EXPECT_EQ (h.resizeRequests.back().width, 700u);
+    EXPECT_EQ (h.resizeRequests.back().height, 540u);
+    ASSERT_TRUE (ext->get_size (p, &w, &hgt));
+    EXPECT_EQ (w, 700u);
+
+    // A host that refuses keeps the editor at the size its window has.
+    ASSERT_TRUE (ext->set_size (p, 1050, 810));
+    runFor (h, { instance.get() }, 300);
+    h.acceptResize = false;
+    h.resizeRequests.clear();
+    runWhilePumping (h, *instance, "xdotool mousemove 1040 800 sleep 0.2 click --repeat 2 --delay 80 1 mousemove 1200 1000");
+    runFor (h, { instance.get() }, 300);
+    EXPECT_FALSE (h.resizeRequests.empty());
+    ASSERT_TRUE (ext->get_size (p, &w, &hgt));
+    EXPECT_EQ (w, 1050u);
+    EXPECT_EQ (hgt, 810u);
+    ext->destroy (p);
+}
+
+TEST_F (ProductWindowTest, DraggingAKnobSendsTheHostOneGestureOfValues)
+{
+    host::Host h;
+    auto instance = create (h);
+    std::unique_ptr<test::X11HostWindow> window;
+    std::uint32_t w = 0, hgt = 0;
+    open (h, *instance, window, w, hgt);
+    const auto oct1 = test::hashId ("OCT1");
+    const auto before = instance->value (oct1);
+
+    // oct1Slider's centre is at (820, 242) in the canvas, (410, 121) here.
+    runWhilePumping (h, *instance, "xdotool mousemove 410 121 sleep 0.2 mousedown 1 sleep 0.1 mousemove 410 111 sleep 0.05 "
+                                   "mousemove 410 101 sleep 0.05 mousemove 410 81 sleep 0.05 mouseup 1 mousemove 1200 1000");
+    runFor (h, { instance.get() }, 200);
+    EXPECT_GT (h.flushRequests, 0);
+    instance->flush();
+
+    std::vector<host::OutputEvent> forOct1;
+    for (const auto& e : instance->lastOutputEvents)
+        if (e.paramId == oct1)
+            forOct1.push_back (e);
+    ASSERT_GE (forOct1.size(), 3u);
+    EXPECT_EQ (forOct1.front().type, CLAP_EVENT_PARAM_GESTURE_BEGIN);
+    EXPECT_EQ (forOct1.back().type, CLAP_EVENT_PARAM_GESTURE_END);
+    double last = before;
+    for (size_t i = 1; i + 1 < forOct1.size(); ++i)
+    {
+        EXPECT_EQ (forOct1[i].type, CLAP_EVENT_PARAM_VALUE);
+        EXPECT_GT (forOct1[i].value, last);
+        last = forOct1[i].value;
+    }
+    EXPECT_EQ (instance->value (oct1), last);
+    gui (*instance)->destroy (instance->get());
+}
+
+TEST_F (ProductWindowTest, TwoInstancesShowTheirOwnValues)
+{
+    host::Host h;
+    auto first = create (h);
+    auto second = create (h);
+    const auto oct1 = test::hashId ("OCT1");
+    first->flush ({ { 0, oct1, 0.0 } });
+    second->flush ({ { 0, oct1, 1.0 } });
+
+    std::unique_ptr<test::X11HostWindow> windowA, windowB;
+    std::uint32_t w = 0, hgt = 0;
+    open (h, *first, windowA, w, hgt, 0);
+    windowA->resize (700, 540);
+    open (h, *second, windowB, w, hgt, 720);
+    runFor (h, { first.get(), second.get() }, 400);
+
+    // The same knob drawn at two different frames: its pixels differ, while
+    // the backdrop beside it is the same in both.
+    const auto a = windowA->capture (700, 540);
+    const auto b = windowB->capture (700, 540);
+    int knobDifferences = 0;
+    for (int y = 86; y < 156; ++y)
+        for (int x = 375; x < 445; ++x)
+            knobDifferences += a[static_cast<size_t> (y * 700 + x)] != b[static_cast<size_t> (y * 700 + x)] ? 1 : 0;
+    EXPECT_GT (knobDifferences, 100);
+    EXPECT_EQ (a[static_cast<size_t> (300 * 700 + 60)], b[static_cast<size_t> (300 * 700 + 60)]);
+
+    gui (*first)->destroy (first->get());
+    gui (*second)->destroy (second->get());
+}

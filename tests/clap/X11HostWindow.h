@@ -18,10 +18,10 @@ public:
     // 0x303030: what the host's window shows where nothing covers it.
     static constexpr unsigned long background = 0x303030;
 
-    X11HostWindow (Display* d, int width, int height) : display (d)
+    X11HostWindow (Display* d, int width, int height, int x = 0, int y = 0) : display (d)
     {
         const auto screen = DefaultScreen (display);
-        window = XCreateSimpleWindow (display, RootWindow (display, screen), 0, 0,
+        window = XCreateSimpleWindow (display, RootWindow (display, screen), x, y,
                                       static_cast<unsigned> (width), static_cast<unsigned> (height), 0, 0, background);
         XStoreName (display, window, "Subkarn test host");
         XMapWindow (display, window);

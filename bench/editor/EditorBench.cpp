@@ -1,0 +1,67 @@
+// Opening the editor (construction to its first full paint) and one 50 ms
+// refresh tick, both on the message thread. Targets: under 150 ms to open,
+// under 1 ms per tick. Pictures and typefaces are decoded once per process,
+// so the first open is reported apart from the ones after it.
+
+#include "editor/SubkarnAudioProcessorEditor.h"
+#include "processor/SubkarnAudioProcessor.h"
+
+#include <benchmark/benchmark.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace
+{
+juce::Image openAndPaint (SubkarnAudioProcessor& processor)
+{
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+    auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+    processor.editorBeingDeleted (editor.get());
+    return image;
+}
+
+SubkarnAudioProcessor& sharedProcessor()
+{
+    static SubkarnAudioProcessor processor;
+    return processor;
+}
+
+void FirstEditorOpenInTheProcess (benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize (openAndPaint (sharedProcessor()));
+}
+BENCHMARK (FirstEditorOpenInTheProcess)->Iterations (1)->Unit (benchmark::kMillisecond);
+
+void EditorOpenToFirstPaint (benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize (openAndPaint (sharedProcessor()));
+}
+BENCHMARK (EditorOpenToFirstPaint)->Unit (benchmark::kMillisecond);
+
+void RefreshTick (benchmark::State& state)
+{
+    auto& processor = sharedProcessor();
+    std::unique_ptr<SubkarnAudioProcessorEditor> editor (
+        dynamic_cast<SubkarnAudioProcessorEditor*> (processor.createEditorIfNeeded()));
+    float value = 0.0f;
+    for (auto _ : state)
+    {
+        // A host that automates a knob between ticks, as in playback.
+        value = value > 0.9f ? 0.0f : value + 0.01f;
+        processor.oct1Parameter->setValue (value);
+        editor->refreshFromProcessor();
+    }
+    processor.editorBeingDeleted (editor.get());
+}
+BENCHMARK (RefreshTick)->Unit (benchmark::kMicrosecond);
+} // namespace
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    benchmark::Initialize (&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

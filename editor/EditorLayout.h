@@ -1,0 +1,57 @@
+#pragma once
+
+// Where everything sits in the window's native 1400 x 1080 canvas. The
+// editor shows that canvas scaled by one factor, so this is computed once
+// per layout pass in fixed coordinates and never depends on the window's
+// shown size. Pure arithmetic: the tests compare it with the layout table.
+
+#include <juce_graphics/juce_graphics.h>
+
+namespace subkarn::editor
+{
+constexpr int nativeWidth = 1400;
+constexpr int nativeHeight = 1080;
+constexpr int defaultWidth = 700;
+constexpr int defaultHeight = 540;
+constexpr int minimumWidth = 466;
+constexpr int minimumHeight = 360;
+constexpr int maximumWidth = 1050;
+constexpr int maximumHeight = 810;
+
+// The sizes the layout takes from the pictures (0 x 0 for one that failed
+// to decode).
+struct PictureSizes
+{
+    juce::Point<int> pedal { 495, 879 };
+    juce::Point<int> circuitLabel1 { 159, 43 };
+    juce::Point<int> circuitLabel2 { 155, 43 };
+    juce::Point<int> largeKnobFrame { 140, 141 };
+    juce::Point<int> smallKnobFrame { 100, 97 };
+    juce::Point<int> footswitch { 484, 585 };
+    juce::Rectangle<float> logo { 0.0f, 0.0f, 858.0f, 250.0f };
+};
+
+struct WindowLayout
+{
+    juce::Rectangle<int> pedal, circuitLabel1, circuitLabel2;
+    juce::Rectangle<int> oct1Knob, oct2Knob, dryKnob, led, footswitch;
+    juce::Rectangle<float> logoBox;
+    juce::Rectangle<int> logoMenu, presetMenu;
+    juce::Rectangle<int> prevButton, nextButton, saveButton, deleteButton, resetButton, randomButton, hqButton;
+    juce::Rectangle<int> newsButton, versionLabel;
+    juce::Rectangle<int> typeLabel, trackLabel, inLabel, outLabel, mixLabel;
+    juce::Rectangle<int> circuitMenu, trackKnob, inKnob, outKnob, mixKnob;
+    juce::Rectangle<int> aboutBox;
+};
+
+WindowLayout computeWindowLayout (int windowWidth, int windowHeight, const PictureSizes& pictures);
+
+// Width / height kept by the editor's constrainer, in single precision.
+constexpr double aspectRatio() { return static_cast<double> (static_cast<float> (defaultWidth) / static_cast<float> (defaultHeight)); }
+
+// The factor the window is drawn at for an editor this wide.
+inline float scaleForEditorWidth (int editorWidth) noexcept
+{
+    return static_cast<float> (editorWidth) / static_cast<float> (nativeWidth);
+}
+} // namespace subkarn::editor

@@ -1,0 +1,363 @@
+// The window's construction and layout; what it does afterwards is in
+// QV_Subkarn_WindowBehaviour.cpp.
+
+#include "editor/QV_Subkarn_Window.h"
+
+#include "lookandfeel/EmbeddedFonts.h"
+#include "processor/SubkarnAudioProcessor.h"
+#include "resources/SubkarnAssets.h"
+
+using subkarn::assets::Picture;
+
+namespace
+{
+const juce::Colour textColour { QV_Subkarn_Window::themeTextColour };
+const juce::Colour shadeColour { QV_Subkarn_Window::themeShadeColour };
+const juce::Colour panelColour = shadeColour.withAlpha (static_cast<juce::uint8> (0xf2));
+
+// The bubbles and popups of everything drawn with this look: light text on
+// a translucent dark panel, the highlighted menu item dark on a light bar.
+void applyThemeColours (juce::LookAndFeel& laf)
+{
+    laf.setColour (juce::PopupMenu::highlightedBackgroundColourId, textColour);
+    laf.setColour (juce::PopupMenu::highlightedTextColourId, panelColour);
+    laf.setColour (juce::PopupMenu::backgroundColourId, panelColour);
+    laf.setColour (juce::PopupMenu::textColourId, textColour);
+    laf.setColour (juce::PopupMenu::headerTextColourId, textColour);
+    laf.setColour (juce::BubbleComponent::backgroundColourId, panelColour);
+    laf.setColour (juce::BubbleComponent::outlineColourId, textColour);
+    laf.setColour (juce::TooltipWindow::textColourId, textColour);
+    laf.setColour (juce::Slider::textBoxBackgroundColourId, panelColour);
+    laf.setColour (juce::Slider::textBoxOutlineColourId, textColour);
+    laf.setColour (juce::Slider::textBoxHighlightColourId, textColour);
+    laf.setColour (juce::Slider::textBoxTextColourId, textColour);
+    laf.setColour (juce::TextEditor::textColourId, textColour);
+}
+
+juce::Point<int> sizeOf (const juce::Image& image)
+{
+    return image.isValid() ? juce::Point<int> (image.getWidth(), image.getHeight()) : juce::Point<int>();
+}
+
+juce::Point<int> frameOf (const juce::Image& strip, int frames)
+{
+    return strip.isValid() ? juce::Point<int> (strip.getWidth(), strip.getHeight() / frames) : juce::Point<int>();
+}
+
+// The circuit menu lists the circuits alphabetically; an item's id is the
+// circuit's index + 1.
+constexpr struct
+{
+    const char* name;
+    int id;
+} circuitMenuItems[] = {
+    { "Default", 1 }, { "Drive", 6 }, { "Env Synth", 4 }, { "Octa Filter", 5 },
+    { "Poly", 7 },    { "Raw Synth", 3 }, { "Synth", 2 },
+};
+} // namespace
+
+QV_Subkarn_Window::QV_Subkarn_Window (SubkarnAudioProcessor& p)
+    : processor (p), constructionTime (juce::Time::getMillisecondCounter())
+{
+    setName ("QV_Subkarn_Window");
+
+    pedalImage = std::make_unique<quorvia::QV_ScaledImage>();
+    circuitLabel1 = std::make_unique<quorvia::QV_ScaledImage>();
+    circuitLabel2 = std::make_unique<quorvia::QV_ScaledImage>();
+    lookAndFeel = std::make_unique<pluginLookAndFeel>();
+    applyThemeColours (*lookAndFeel);
+    setLookAndFeel (lookAndFeel.get());
+
+    createTopBar();
+    createPedal();
+    createBottomRow();
+
+    // Children in stacking order, later above earlier.
+    addAndMakeVisible (*logoDrawable);
+    addAndMakeVisible (*logoMenu);
+    for (auto* button : { prevButton.get(), nextButton.get(), saveButton.get(), delButton.get(), resetButton.get(),
+                          randButton.get(), hqButton.get() })
+        addAndMakeVisible (button);
+    addAndMakeVisible (*versionLabel);
+    addAndMakeVisible (*pedalImage);
+    addAndMakeVisible (*oct1Slider);
+    addAndMakeVisible (*oct2Slider);
+    addAndMakeVisible (*octDrySlider);
+    addAndMakeVisible (*ledIndicator);
+    addAndMakeVisible (*footswitch);
+    addChildComponent (*circuitLabel1);
+    addChildComponent (*circuitLabel2);
+    for (auto [label, knob] : { std::pair (inLabel.get(), inKnob.get()), std::pair (outLabel.get(), outKnob.get()),
+                                std::pair (mixLabel.get(), mixKnob.get()), std::pair (trackLabel.get(), trackKnob.get()) })
+    {
+        addAndMakeVisible (label);
+        addAndMakeVisible (knob);
+    }
+    addAndMakeVisible (*typeLabel);
+    addAndMakeVisible (*circuitMenu);
+
+    // Locks live in the processor, so they survive closing the editor.
+    for (auto* param : { oct1Slider->getParameter(), oct2Slider->getParameter(), octDrySlider->getParameter(),
+                         inKnob->getParameter(), outKnob->getParameter(), mixKnob->getParameter(),
+                         trackKnob->getParameter(), footswitch->getParameter() })
+        if (param != nullptr)
+            param->locked = processor.parameterLocks[static_cast<size_t> (param->getParameterIndex())];
+
+    updateCircuitLabels();
+}
+
+QV_Subkarn_Window::~QV_Subkarn_Window()
+{
+    // Nothing may draw with the look once it is gone; the controls own
+    // popups that still point at it.
+    juce::PopupMenu::dismissAllActiveMenus();
+    for (auto* child : getChildren())
+        child->setLookAndFeel (nullptr);
+    setLookAndFeel (nullptr);
+}
+
+void QV_Subkarn_Window::styleTopBarButton (QV_TextButton& button, const juce::String& name, const juce::String& text,
+                                           const juce::String& help)
+{
+    button.setName (name);
+    button.setComponentID (name);
+    button.setButtonText (text);
+    button.helpText = help;
+    button.popupParent = this;
+    button.showsHelpPopup = true;
+    applyThemeColours (button.ownLookAndFeel);
+    button.addListener (this);
+}
+
+void QV_Subkarn_Window::createTopBar()
+{
+    logoMenu = std::make_unique<quorvia::QV_ComboBox> ("logoMenu");
+    logoMenu->setComponentID ("logoMenu");
+    for (auto id : { juce::ComboBox::backgroundColourId, juce::ComboBox::outlineColourId,
+                     juce::ComboBox::buttonColourId, juce::ComboBox::arrowColourId })
+        logoMenu->setColour (id, juce::Colours::transparentBlack);
+    logoMenu->setColour (juce::ComboBox::textColourId, textColour);
+
+    auto* root = logoMenu->getRootMenu();
+    root->addItem (visitWebsiteItem, "Visit Quorvia Website");
+    root->addItem (openManualItem, "Open Online Manual");
+    root->addSeparator();
+    juce::PopupMenu online;
+    online.addItem (videosItem, "Quorvia YouTube");
+    online.addItem (socialPageItem, "Facebook Page");
+    online.addItem (userGroupItem, "Facebook User Group");
+    online.addItem (userAreaItem, "Quorvia User Area");
+    root->addSubMenu ("Quorvia Online", online);
+    root->addSeparator();
+    root->addItem (aboutItem, "About");
+    root->addSeparator();
+    root->addItem (settingsItem, "Settings");
+    root->addSeparator();
+    juce::PopupMenu sizes;
+    sizes.addItem (sizeSmallItem, "Small");
+    sizes.addItem (sizeDefaultItem, "Default");
+    sizes.addItem (sizeBigItem, "Big");
+    root->addSubMenu ("Size", sizes);
+    root->addSeparator();
+    root->addItem (editItem, "Edit");
+    logoMenu->addListener (this);
+
+    const auto glyph = [] (juce::juce_wchar c) { return juce::String::charToString (c); };
+    prevButton = std::make_unique<QV_TextButton> (textColour, textColour);
+    nextButton = std::make_unique<QV_TextButton> (textColour, textColour);
+    saveButton = std::make_unique<QV_TextButton> (textColour, textColour);
+    delButton = std::make_unique<QV_TextButton> (textColour, textColour);
+    resetButton = std::make_unique<QV_TextButton> (textColour, textColour);
+    randButton = std::make_unique<QV_TextButton> (textColour, textColour);
+    hqButton = std::make_unique<QV_TextButton> (textColour, textColour);
+    styleTopBarButton (*prevButton, "prevButton", glyph (0xf0d9), "Previous Preset");
+    styleTopBarButton (*nextButton, "nextButton", glyph (0xf0da), "Next Preset");
+    styleTopBarButton (*saveButton, "saveButton", glyph (0xf0c7), "Save Preset");
+    styleTopBarButton (*delButton, "delButton", glyph (0xf00d), "Delete Preset");
+    styleTopBarButton (*resetButton, "resetButton", glyph (0xf01e), "Reset Preset");
+    styleTopBarButton (*randButton, "randButton", glyph (0xf074), "Randomize");
+    styleTopBarButton (*hqButton, "hqButton", "HQ", "Oversampling");
+    hqButton->setClickingTogglesState (false); // the refresh shows HQ's value
+    hqButton->setToggleState (processor.hqParameter->getValue() >= 0.5f, juce::dontSendNotification);
+
+    versionLabel = std::make_unique<juce::Label> ("pluginVersion");
+    versionLabel->setComponentID ("pluginVersion");
+    versionLabel->setJustificationType (juce::Justification::centred);
+    versionLabel->setColour (juce::Label::textColourId, textColour);
+    versionLabel->setInterceptsMouseClicks (false, false);
+
+    logoDrawable = subkarn::assets::logo();
+    if (logoDrawable == nullptr)
+        logoDrawable = std::make_unique<juce::DrawableComposite>();
+    logoDrawable->replaceColour (juce::Colours::black, textColour);
+    logoDrawable->setInterceptsMouseClicks (false, false);
+}
+
+void QV_Subkarn_Window::createPedal()
+{
+    backgroundImage = subkarn::assets::picture (Picture::backdrop);
+    pedalPicture = subkarn::assets::picture (Picture::pedal);
+    pedalImage->setImage (pedalPicture);
+    pedalImage->setName ("Plugin BG");
+
+    const auto makeKnob = [this] (const char* name, Picture strip, QV_NewFloatParameter* parameter) {
+        auto knob = std::make_unique<quorvia::FilmStripKnob> (subkarn::assets::picture (strip), parameter);
+        knob->setName (name);
+        knob->setComponentID (name);
+        knob->setSliderStyle (juce::Slider::RotaryVerticalDrag);
+        knob->setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
+        knob->setRange (0.0, 1.0, 0.0);
+        knob->setDoubleClickReturnValue (true, static_cast<double> (parameter->getDefaultValue()),
+                                         juce::ModifierKeys::altModifier);
+        knob->setLookAndFeel (lookAndFeel.get());
+        knob->createPopups (this);
+        knob->setValue (static_cast<double> (parameter->getValue()), juce::dontSendNotification);
+        knob->addListener (this);
+        knob->setDragMode (false);
+        knob->setContextMenuEnabled (true);
+        knobList.add (knob.get());
+        return knob;
+    };
+    oct1Slider = makeKnob ("oct1Slider", Picture::knobOct1, processor.oct1Parameter);
+    oct2Slider = makeKnob ("oct2Slider", Picture::knobOct2, processor.oct2Parameter);
+    octDrySlider = makeKnob ("octDrySlider", Picture::knobDry, processor.dryParameter);
+
+    ledIndicator = std::make_unique<QV_Animation> (subkarn::assets::picture (Picture::led), 2);
+    ledIndicator->setName ("ledIndicator");
+    ledIndicator->setRange (0.0, 1.0, 0.0);
+    ledIndicator->setValue (static_cast<double> (processor.powerParameter->getValue()), juce::dontSendNotification);
+    animationList.add (ledIndicator.get());
+
+    footswitch = std::make_unique<quorvia::QV_ImageButton> ("footswitch", processor.powerParameter);
+    const auto released = subkarn::assets::picture (Picture::footswitchUp);
+    const auto pressed = subkarn::assets::picture (Picture::footswitchDown);
+    const auto clear = juce::Colours::transparentBlack;
+    // Never a toggle: the pressed picture shows only while it is held.
+    footswitch->setImages (true, false, true, released, 1.0f, clear, released, 1.0f, clear, pressed, 1.0f, clear);
+    footswitch->addListener (this);
+    imageButtonList.add (footswitch.get());
+
+    circuitLabel1->setName ("dynLabelBg BG 1");
+    circuitLabel2->setName ("dynLabelBg BG 2");
+    circuitLabelImage1 = subkarn::assets::picture (Picture::plateSquare1);
+    circuitLabelImage2 = subkarn::assets::picture (Picture::plateSquare2);
+    circuitLabel1->setImage (circuitLabelImage1);
+    circuitLabel2->setImage (circuitLabelImage2);
+    circuitLabel1->setVisible (false);
+    circuitLabel2->setVisible (false);
+}
+
+void QV_Subkarn_Window::createBottomRow()
+{
+    const auto bodyColour = textColour.darker (0.4f).withAlpha (0.8f);
+    const auto makeCaption = [] (const char* text) {
+        auto label = std::make_unique<QV_ResizableLabel> (text, text);
+        label->setComponentID (text);
+        label->setJustificationType (juce::Justification::centred);
+        label->setColour (juce::Label::textColourId, textColour);
+        label->setColour (juce::Label::backgroundColourId, juce::Colours::transparentBlack);
+        label->setColour (juce::Label::outlineColourId, juce::Colours::transparentBlack);
+        label->setFont (quorvia::fonts::regular (24.0f).withExtraKerningFactor (0.1f));
+        label->setInterceptsMouseClicks (false, false);
+        return label;
+    };
+    const auto makeKnob = [this, bodyColour] (const char* name, QV_NewFloatParameter* parameter) {
+        auto knob = std::make_unique<quorvia::QV_ColorKnob> (bodyColour, textColour, parameter);
+        knob->setName (name);
+        knob->setComponentID (name);
+        knob->setRange (0.0, 1.0, 0.0);
+        knob->setDoubleClickReturnValue (true, static_cast<double> (parameter->getDefaultValue()),
+                                         juce::ModifierKeys::altModifier);
+        knob->setValue (static_cast<double> (parameter->getValue()), juce::dontSendNotification);
+        knob->setContextMenuEnabled (true);
+        knob->addListener (this);
+        return knob;
+    };
+
+    inLabel = makeCaption (inCaption);
+    inKnob = makeKnob ("inKnob", processor.inputGainParameter);
+    outLabel = makeCaption (outCaption);
+    outKnob = makeKnob ("outKnob", processor.outputGainParameter);
+    mixLabel = makeCaption (mixCaption);
+    mixKnob = makeKnob ("mixKnob", processor.mixParameter);
+    trackLabel = makeCaption (trackCaption);
+    trackKnob = makeKnob ("trackKnob", processor.trackingParameter);
+    typeLabel = makeCaption (typeCaption);
+
+    circuitMenu = std::make_unique<quorvia::QV_ComboBox> ("circuitMenu");
+    circuitMenu->setComponentID ("circuitMenu");
+    for (auto id : { juce::ComboBox::backgroundColourId, juce::ComboBox::buttonColourId, juce::ComboBox::arrowColourId })
+        circuitMenu->setColour (id, juce::Colours::transparentBlack);
+    circuitMenu->setColour (juce::ComboBox::outlineColourId, textColour);
+    circuitMenu->setColour (juce::ComboBox::textColourId, textColour);
+    for (const auto& item : circuitMenuItems)
+        circuitMenu->addItem (item.name, item.id);
+    circuitMenu->setSelectedId (processor.circuitIndex.load (std::memory_order_relaxed) + 1, juce::dontSendNotification);
+    circuitMenu->addListener (this);
+}
+
+subkarn::editor::PictureSizes QV_Subkarn_Window::pictureSizes() const
+{
+    subkarn::editor::PictureSizes sizes;
+    sizes.pedal = sizeOf (pedalPicture);
+    sizes.circuitLabel1 = sizeOf (circuitLabel1->getImage());
+    sizes.circuitLabel2 = sizeOf (circuitLabel2->getImage());
+    sizes.largeKnobFrame = frameOf (subkarn::assets::picture (Picture::knobOct1), oct1Slider->getFrameCount());
+    sizes.smallKnobFrame = frameOf (subkarn::assets::picture (Picture::knobDry), octDrySlider->getFrameCount());
+    sizes.footswitch = { footswitch->getWidth(), footswitch->getHeight() };
+    sizes.logo = logoDrawable->getDrawableBounds();
+    return sizes;
+}
+
+void QV_Subkarn_Window::paint (juce::Graphics& g)
+{
+    if (backgroundImage.isValid())
+        g.drawImageAt (backgroundImage, 0, 0);
+    else
+        g.fillAll (juce::Colour (0xff161514));
+}
+
+void QV_Subkarn_Window::resized()
+{
+    const auto layout = subkarn::editor::computeWindowLayout (getWidth(), getHeight(), pictureSizes());
+
+    logoDrawable->setTransformToFit (layout.logoBox, juce::RectanglePlacement::centred);
+    logoMenu->setBounds (layout.logoMenu);
+
+    // Fonts before bounds, on every pass.
+    prevButton->ownLookAndFeel.buttonFont = quorvia::fonts::icons (36.0f);
+    nextButton->ownLookAndFeel.buttonFont = quorvia::fonts::icons (36.0f);
+    saveButton->ownLookAndFeel.buttonFont = quorvia::fonts::icons (28.0f);
+    delButton->ownLookAndFeel.buttonFont = quorvia::fonts::icons (28.0f);
+    resetButton->ownLookAndFeel.buttonFont = quorvia::fonts::icons (24.0f);
+    randButton->ownLookAndFeel.buttonFont = quorvia::fonts::icons (24.0f);
+    hqButton->ownLookAndFeel.buttonFont = quorvia::fonts::bold (24.0f);
+    prevButton->setBounds (layout.prevButton);
+    nextButton->setBounds (layout.nextButton);
+    saveButton->setBounds (layout.saveButton);
+    delButton->setBounds (layout.deleteButton);
+    resetButton->setBounds (layout.resetButton);
+    randButton->setBounds (layout.randomButton);
+    hqButton->setBounds (layout.hqButton);
+    versionLabel->setBounds (layout.versionLabel);
+
+    pedalImage->setBounds (layout.pedal);
+    circuitLabel1->setBounds (layout.circuitLabel1);
+    circuitLabel2->setBounds (layout.circuitLabel2);
+    oct1Slider->setBounds (layout.oct1Knob);
+    oct2Slider->setBounds (layout.oct2Knob);
+    octDrySlider->setBounds (layout.dryKnob);
+    ledIndicator->setBounds (layout.led);
+    footswitch->setBounds (layout.footswitch);
+
+    typeLabel->setBounds (layout.typeLabel);
+    trackLabel->setBounds (layout.trackLabel);
+    inLabel->setBounds (layout.inLabel);
+    outLabel->setBounds (layout.outLabel);
+    mixLabel->setBounds (layout.mixLabel);
+    circuitMenu->setBounds (layout.circuitMenu);
+    trackKnob->setBounds (layout.trackKnob);
+    inKnob->setBounds (layout.inKnob);
+    outKnob->setBounds (layout.outKnob);
+    mixKnob->setBounds (layout.mixKnob);
+}

@@ -1,0 +1,296 @@
+// What the window does once it is built: its menus, the listener callbacks
+// that turn gestures into parameter changes, the 50 ms refresh that brings
+// the processor's state back, the label plates and the layout edit mode.
+
+#include "editor/QV_Subkarn_Window.h"
+
+#include "editor/WebAddresses.h"
+#include "processor/SubkarnAudioProcessor.h"
+#include "resources/SubkarnAssets.h"
+
+
+using subkarn::assets::Picture;
+
+namespace
+{
+void openPage (const char* address)
+{
+    juce::URL (address).launchInDefaultBrowser();
+}
+} // namespace
+
+//==============================================================================
+void QV_Subkarn_Window::runLogoMenuItem (int itemId)
+{
+    switch (itemId)
+    {
+        case visitWebsiteItem: openPage (subkarn::web::makerSite); break;
+        case openManualItem: openPage (subkarn::web::manual); break;
+        case videosItem: openPage (subkarn::web::videos); break;
+        case socialPageItem: openPage (subkarn::web::socialPage); break;
+        case userGroupItem: openPage (subkarn::web::userGroup); break;
+        case userAreaItem: openPage (subkarn::web::userArea); break;
+        case sizeSmallItem: setEditorSize (subkarn::editor::minimumWidth, subkarn::editor::minimumHeight); break;
+        case sizeDefaultItem: setEditorSize (subkarn::editor::defaultWidth, subkarn::editor::defaultHeight); break;
+        case sizeBigItem: setEditorSize (subkarn::editor::maximumWidth, subkarn::editor::maximumHeight); break;
+        case editItem: setLayoutEditMode (! layoutEditMode); break;
+        default: break;
+    }
+}
+
+void QV_Subkarn_Window::setEditorSize (int width, int height)
+{
+    // The three sizes lie within the constrainer's limits; the position
+    // stays, and the editor's resized() rescales the window.
+    if (auto* editor = findParentComponentOfClass<juce::AudioProcessorEditor>())
+        editor->setBounds (editor->getX(), editor->getY(), width, height);
+}
+
+void QV_Subkarn_Window::setLayoutEditMode (bool shouldBeOn)
+{
+    layoutEditMode = shouldBeOn;
+    const auto alpha = shouldBeOn ? 127.0f / 255.0f : 1.0f;
+    for (auto* knob : knobList)
+    {
+        knob->setDragMode (shouldBeOn);
+        knob->setAlpha (alpha);
+    }
+    for (auto* animation : animationList)
+    {
+        animation->setDragMode (shouldBeOn);
+        animation->setAlpha (alpha);
+    }
+    for (auto* button : imageButtonList)
+    {
+        button->setDragMode (shouldBeOn);
+        button->setAlpha (alpha);
+    }
+    repaint();
+}
+
+//==============================================================================
+QV_NewFloatParameter* QV_Subkarn_Window::parameterFor (const juce::Slider* slider) const
+{
+    if (slider == oct1Slider.get()) return processor.oct1Parameter;
+    if (slider == oct2Slider.get()) return processor.oct2Parameter;
+    if (slider == octDrySlider.get()) return processor.dryParameter;
+    if (slider == inKnob.get()) return processor.inputGainParameter;
+    if (slider == outKnob.get()) return processor.outputGainParameter;
+    if (slider == mixKnob.get()) return processor.mixParameter;
+    if (slider == trackKnob.get()) return processor.trackingParameter;
+    return nullptr;
+}
+
+quorvia::QV_ColorKnob* QV_Subkarn_Window::colourKnobFor (const juce::Slider* slider) const
+{
+    for (auto* knob : { inKnob.get(), outKnob.get(), mixKnob.get(), trackKnob.get() })
+        if (slider == knob)
+            return knob;
+    return nullptr;
+}
+
+void QV_Subkarn_Window::markPresetModified()
+{
+    processor.settings->presetModified = true;
+}
+
+void QV_Subkarn_Window::sliderValueChanged (juce::Slider* slider)
+{
+    auto* parameter = parameterFor (slider);
+    if (parameter == nullptr)
+        return;
+    parameter->setValueNotifyingHost (static_cast<float> (slider->getValue()));
+    if (auto* colourKnob = colourKnobFor (slider))
+        colourKnob->showValueDisplay();
+}
+
+void QV_Subkarn_Window::sliderDragStarted (juce::Slider* slider)
+{
+    if (auto* parameter = parameterFor (slider))
+    {
+        parameter->beginChangeGesture();
+        if (auto* colourKnob = colourKnobFor (slider))
+            colourKnob->showValueDisplay();
+    }
+    markPresetModified();
+}
+
+void QV_Subkarn_Window::sliderDragEnded (juce::Slider* slider)
+{
+    if (auto* parameter = parameterFor (slider))
+        parameter->endChangeGesture();
+}
+
+void QV_Subkarn_Window::comboBoxChanged (juce::ComboBox* box)
+{
+    if (box == logoMenu.get())
+    {
+        const auto chosen = logoMenu->getSelectedId();
+        runLogoMenuItem (chosen);
+        // No item stays selected, so the same one can be chosen again.
+        if (chosen != 0)
+            logoMenu->setSelectedId (0, juce::sendNotificationAsync);
+        return;
+    }
+
+    if (box == circuitMenu.get())
+    {
+        const auto id = circuitMenu->getSelectedId();
+        if (id <= 0)
+            return;
+        // One gesture around the change, so hosts record it as automation
+        // like any knob turn.
+        auto& circuit = *processor.circuitParameter;
+        circuit.beginChangeGesture();
+        circuit.setRealValueNotifyingHost (static_cast<float> (id - 1));
+        circuit.endChangeGesture();
+    }
+}
+
+void QV_Subkarn_Window::togglePowerOrHq (QV_NewFloatParameter& parameter)
+{
+    const auto newValue = parameter.getValue() <= 0.5f ? 1.0f : 0.0f;
+    parameter.beginChangeGesture();
+    parameter.setValue (newValue);
+    parameter.sendValueChangedMessageToListeners (newValue);
+    parameter.endChangeGesture();
+    markPresetModified();
+}
+
+void QV_Subkarn_Window::buttonClicked (juce::Button* button)
+{
+    if (button == hqButton.get())
+        togglePowerOrHq (*processor.hqParameter);
+    else if (button == footswitch.get())
+        togglePowerOrHq (*processor.powerParameter);
+}
+
+//==============================================================================
+void QV_Subkarn_Window::synchroniseLocks()
+{
+    // The order the processor's lock table is written in: large knobs last
+    // to first, the colour knobs, the image buttons last to first.
+    juce::Array<QV_FloatParameterBase*> lockable;
+    std::vector<int> withoutMenu;
+    for (int i = knobList.size(); --i >= 0;)
+        lockable.add (knobList.getUnchecked (i)->getParameter());
+    for (auto* knob : { inKnob.get(), outKnob.get(), mixKnob.get(), trackKnob.get() })
+        lockable.add (knob->getParameter());
+    for (int i = imageButtonList.size(); --i >= 0;)
+    {
+        auto* button = imageButtonList.getUnchecked (i);
+        if (button->getContextMenu() != nullptr)
+            lockable.add (button->getParameter());
+        else if (button->getParameterIndex() >= 0)
+            withoutMenu.push_back (button->getParameterIndex());
+    }
+    lockable.removeAllInstancesOf (nullptr);
+
+    for (auto* parameter : lockable)
+    {
+        if (parameter->unlockAllRequested.load())
+            for (auto* other : lockable)
+            {
+                other->locked = false;
+                other->unlockAllRequested = false;
+            }
+        processor.parameterLocks[static_cast<size_t> (parameter->getParameterIndex())] = parameter->locked.load();
+    }
+    for (auto index : withoutMenu)
+        processor.parameterLocks[static_cast<size_t> (index)] = false;
+}
+
+void QV_Subkarn_Window::refreshBottomCaptions()
+{
+    const std::pair<QV_ResizableLabel*, quorvia::QV_ColorKnob*> rows[] = {
+        { trackLabel.get(), trackKnob.get() }, { inLabel.get(), inKnob.get() },
+        { outLabel.get(), outKnob.get() },     { mixLabel.get(), mixKnob.get() },
+    };
+    const char* captions[] = { trackCaption, inCaption, outCaption, mixCaption };
+    for (size_t i = 0; i < std::size (rows); ++i)
+    {
+        auto [label, knob] = rows[i];
+        auto* parameter = knob->getParameter();
+        const auto text = knob->isValueDisplayOn() && parameter != nullptr
+                              ? parameter->getText (parameter->getValue(), 2)
+                              : juce::String (captions[i]);
+        label->setText (text, juce::dontSendNotification);
+    }
+}
+
+void QV_Subkarn_Window::refreshFromProcessor()
+{
+    if (! firstTickDone)
+    {
+        firstTickDone = true;
+        // A window built right after the processor also shows a state the
+        // host restored straight after creating the plug-in.
+        if (constructionTime - processor.creationTime < 500)
+            repaint();
+    }
+
+    synchroniseLocks();
+
+    versionLabel->setText ("- v" SUBKARN_VERSION_STRING, juce::dontSendNotification);
+    ledIndicator->setValue (static_cast<double> (processor.powerParameter->getValue()), juce::dontSendNotification);
+
+    if (processor.circuitChanged.exchange (false))
+    {
+        circuitMenu->setSelectedId (processor.circuitIndex.load (std::memory_order_relaxed) + 1,
+                                    juce::dontSendNotification);
+        updateCircuitLabels();
+    }
+
+    for (auto* knob : knobList)
+        if (auto* parameter = knob->getParameter())
+            knob->setValue (static_cast<double> (parameter->getValue()), juce::dontSendNotification);
+    for (auto* knob : { inKnob.get(), outKnob.get(), mixKnob.get(), trackKnob.get() })
+        if (auto* parameter = knob->getParameter())
+            knob->setValue (static_cast<double> (parameter->getValue()), juce::dontSendNotification);
+    hqButton->setToggleState (processor.hqParameter->getValue() >= 0.5f, juce::dontSendNotification);
+
+    refreshBottomCaptions();
+}
+
+//==============================================================================
+void QV_Subkarn_Window::updateCircuitLabels()
+{
+    struct Plates
+    {
+        bool label1;
+        Picture label2Picture;
+        bool keepLabel2Picture;
+        bool label2;
+    };
+    static constexpr Plates table[] = {
+        { false, Picture::plateSquare2, false, false }, // Default
+        { true, Picture::plateSquare2, false, false },  // Synth
+        { true, Picture::plateSquare2, false, true },   // Raw Synth
+        { true, Picture::plateFiltEnv, false, true },   // Env Synth
+        { false, Picture::plateFiltEnv, false, true },  // Octa Filter
+        { false, Picture::plateDrive, false, true },    // Drive
+        { false, Picture::plateSquare2, true, false },  // Poly: the picture stays
+    };
+
+    circuitLabelImage1 = subkarn::assets::picture (Picture::plateSquare1);
+    circuitLabel1->setImage (circuitLabelImage1);
+
+    const auto index = processor.circuitIndex.load (std::memory_order_relaxed);
+    if (index >= 0 && index < static_cast<int> (std::size (table)))
+    {
+        const auto& row = table[static_cast<size_t> (index)];
+        if (! row.keepLabel2Picture)
+        {
+            circuitLabelImage2 = subkarn::assets::picture (row.label2Picture);
+            circuitLabel2->setImage (circuitLabelImage2);
+        }
+        circuitLabel1->setVisible (row.label1);
+        circuitLabel2->setVisible (row.label2);
+    }
+    else
+    {
+        circuitLabel1->setVisible (false);
+        circuitLabel2->setVisible (false);
+    }
+    resized();
+}

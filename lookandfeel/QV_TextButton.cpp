@@ -1,0 +1,60 @@
+#include "lookandfeel/QV_TextButton.h"
+
+#include "lookandfeel/QV_TextButtonHelpPopup.h"
+
+QV_TextButton::QV_TextButton (juce::Colour textColourOff, juce::Colour textColourOn)
+{
+    ownLookAndFeel.setColour (juce::TextButton::textColourOffId, textColourOff);
+    ownLookAndFeel.setColour (juce::TextButton::textColourOnId, textColourOn);
+    setLookAndFeel (&ownLookAndFeel);
+}
+
+QV_TextButton::~QV_TextButton()
+{
+    stopTimer();
+    helpPopup.reset();
+    setLookAndFeel (nullptr);
+}
+
+void QV_TextButton::mouseEnter (const juce::MouseEvent&)
+{
+    // The hover state is left alone here: an idle button shows only its
+    // text until it has been clicked.
+    if (showsHelpPopup)
+        startTimer (helpDelayMs);
+}
+
+void QV_TextButton::mouseExit (const juce::MouseEvent& e)
+{
+    if (showsHelpPopup)
+    {
+        helpPopup.reset();
+        stopTimer();
+    }
+
+    juce::TextButton::mouseExit (e);
+}
+
+void QV_TextButton::timerCallback()
+{
+    if (showsHelpPopup)
+    {
+        helpPopup = std::make_unique<helpPopupDisplayComponent> (*this);
+
+        if (popupParent != nullptr)
+            popupParent->addChildComponent (helpPopup.get());
+        else
+            helpPopup->addToDesktop (0);
+
+        helpPopup->setVisible (true);
+    }
+
+    if (helpPopup != nullptr)
+    {
+        helpPopup->setText (helpText);
+        helpPopup->setPosition (this, 15, 10);
+        helpPopup->repaint();
+    }
+
+    stopTimer();
+}

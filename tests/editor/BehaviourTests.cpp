@@ -1,0 +1,242 @@
+// What the window does with the user's hands and the host's changes: knob
+// gestures, switches, the logo and circuit menus, locks and the captions.
+
+#include "editor/controls/QV_ControlContextualMenu.h"
+#include "resources/SubkarnAssets.h"
+#include "tests/editor/EditorFixture.h"
+
+using namespace subkarn;
+using namespace subkarn::test;
+
+namespace
+{
+// Everything a parameter tells its listeners (the host among them).
+struct Recorder final : juce::AudioProcessorParameter::Listener
+{
+    explicit Recorder (juce::AudioProcessorParameter& p) : parameter (p) { parameter.addListener (this); }
+    ~Recorder() override { parameter.removeListener (this); }
+
+    void parameterValueChanged (int, float v) override { events.push_back ({ 'v', v }); }
+    void parameterGestureChanged (int, bool starting) override { events.push_back ({ starting ? 'b' : 'e', 0.0f }); }
+
+    int count (char kind) const
+    {
+        return static_cast<int> (std::count_if (events.begin(), events.end(), [kind] (auto& e) { return e.first == kind; }));
+    }
+
+    juce::AudioProcessorParameter& parameter;
+    std::vector<std::pair<char, float>> events;
+};
+
+// The audio thread's refresh: it applies a changed circuit and raises the
+// flag the window polls.
+void runOneBlock (SubkarnAudioProcessor& p)
+{
+    juce::AudioBuffer<float> buffer (2, 64);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    p.processBlock (buffer, midi);
+}
+} // namespace
+
+TEST_F (EditorTest, KnobDragIsOneGestureThroughTheValuesAndMarksThePresetModified)
+{
+    Hand hand;
+    SUBKARN_NEEDS_HAND (hand);
+    openEditor();
+    auto& knob = get<juce::Slider> ("oct1Slider");
+    pump (100);
+
+    Recorder recorder (*processor->oct1Parameter);
+    const auto before = processor->oct1Parameter->getValue();
+    hand.moveToCentre (knob);
+    hand.press();
+    hand.moveBy ({ 0, -60 }, 6);
+    hand.release();
+    hand.moveAway();
+
+    EXPECT_EQ (recorder.count ('b'), 1);
+    EXPECT_EQ (recorder.count ('e'), 1);
+    ASSERT_GE (recorder.events.size(), 4u);
+    EXPECT_EQ (recorder.events.front().first, 'b');
+    EXPECT_EQ (recorder.events.back().first, 'e');
+    // Several values on the way, rising with the drag, and the last one is
+    // where the parameter ends.
+    float last = before;
+    for (auto& [kind, value] : recorder.events)
+        if (kind == 'v')
+        {
+            EXPECT_GT (value, last);
+            last = value;
+        }
+    EXPECT_GE (recorder.count ('v'), 2);
+    EXPECT_EQ (processor->oct1Parameter->getValue(), last);
+    EXPECT_TRUE (processor->settings->presetModified);
+}
+
+TEST_F (EditorTest, HostChangesReachTheControlsInOneTickWithoutMarkingAnything)
+{
+    openEditor (false);
+    processor->prepareToPlay (48000.0, 64);
+    Recorder recorder (*processor->oct1Parameter);
+
+    // As the host's automation does it: the value only, on the audio thread.
+    processor->oct1Parameter->setValue (0.8f);
+    processor->circuitParameter->setValue (processor->circuitParameter->range.convertTo0to1 (3.0f)); // Env Synth
+    runOneBlock (*processor);
+    editor->refreshFromProcessor();
+
+    EXPECT_FLOAT_EQ (static_cast<float> (get<juce::Slider> ("oct1Slider").getValue()), 0.8f);
+    EXPECT_EQ (get<juce::ComboBox> ("circuitMenu").getSelectedId(), 4);
+    EXPECT_EQ (get<juce::ComboBox> ("circuitMenu").getText(), "Env Synth");
+    EXPECT_TRUE (get ("dynLabelBg BG 1").isVisible());
+    EXPECT_TRUE (get ("dynLabelBg BG 2").isVisible());
+    EXPECT_FALSE (processor->settings->presetModified);
+    EXPECT_EQ (recorder.count ('b'), 0);
+}
+
+TEST_F (EditorTest, CircuitPlatesFollowTheCircuit)
+{
+    openEditor (false);
+    processor->prepareToPlay (48000.0, 64);
+    struct Row
+    {
+        int circuit;
+        bool plate1, plate2;
+        subkarn::assets::Picture picture2;
+    };
+    using P = subkarn::assets::Picture;
+    const Row rows[] = {
+        { 0, false, false, P::plateSquare2 }, { 1, true, false, P::plateSquare2 }, { 2, true, true, P::plateSquare2 },
+        { 3, true, true, P::plateFiltEnv },   { 4, false, true, P::plateFiltEnv }, { 5, false, true, P::plateDrive },
+        { 6, false, false, P::plateDrive }, // Poly keeps the picture it had
+    };
+    for (const auto& row : rows)
+    {
+        processor->circuitParameter->setValue (processor->circuitParameter->range.convertTo0to1 (static_cast<float> (row.circuit)));
+        runOneBlock (*processor);
+        editor->refreshFromProcessor();
+        auto& plate2 = get<quorvia::QV_ScaledImage> ("dynLabelBg BG 2");
+        EXPECT_EQ (get ("dynLabelBg BG 1").isVisible(), row.plate1) << row.circuit;
+        EXPECT_EQ (plate2.isVisible(), row.plate2) << row.circuit;
+        EXPECT_EQ (plate2.getImage(), subkarn::assets::picture (row.picture2)) << row.circuit;
+    }
+}
+
+TEST_F (EditorTest, FootswitchAndHqToggleAroundOneHalf)
+{
+    Hand hand;
+    SUBKARN_NEEDS_HAND (hand);
+    openEditor();
+    pump (100);
+    const std::pair<float, float> cases[] = { { 0.5f, 1.0f }, { 0.51f, 0.0f }, { 0.0f, 1.0f }, { 1.0f, 0.0f } };
+    for (auto [name, parameter] : { std::pair ("footswitch", processor->powerParameter),
+                                    std::pair ("hqButton", processor->hqParameter) })
+        for (auto [before, after] : cases)
+        {
+            parameter->setValue (before);
+            processor->settings->presetModified = false;
+            Recorder recorder (*parameter);
+            hand.moveToCentre (get (name));
+            hand.click();
+            EXPECT_EQ (parameter->getValue(), after) << name << " from " << before;
+            EXPECT_EQ (recorder.count ('b'), 1) << name;
+            EXPECT_EQ (recorder.count ('e'), 1) << name;
+            EXPECT_TRUE (processor->settings->presetModified) << name;
+        }
+    hand.moveAway();
+    processor->hqParameter->setValue (0.0f);
+}
+
+TEST_F (EditorTest, LogoMenuSizesResetTheSelectionAndEditModeFadesTheControls)
+{
+    auto& ed = openEditor();
+    auto* logo = &get<juce::ComboBox> ("logoMenu");
+    const auto position = ed.getPosition();
+
+    for (int round = 0; round < 2; ++round)
+    {
+        logo->setSelectedId (QV_Subkarn_Window::sizeSmallItem, juce::sendNotificationSync);
+        EXPECT_EQ (ed.getWidth(), 466);
+        EXPECT_EQ (ed.getHeight(), 360);
+        EXPECT_EQ (ed.getPosition(), position);
+        EXPECT_TRUE (waitUntil ([&] { return logo->getSelectedId() == 0; }));
+    }
+    logo->setSelectedId (QV_Subkarn_Window::sizeBigItem, juce::sendNotificationSync);
+    EXPECT_EQ (ed.getBounds().getWidth(), 1050);
+    logo->setSelectedId (QV_Subkarn_Window::sizeDefaultItem, juce::sendNotificationSync);
+    EXPECT_EQ (ed.getBounds().getWidth(), 700);
+
+    logo->setSelectedId (QV_Subkarn_Window::editItem, juce::sendNotificationSync);
+    EXPECT_TRUE (ed.getWindow().isInLayoutEditMode());
+    for (auto* name : { "oct1Slider", "oct2Slider", "octDrySlider", "ledIndicator", "footswitch" })
+        EXPECT_NEAR (get (name).getAlpha(), 0.5f, 0.01f) << name;
+    EXPECT_TRUE (waitUntil ([&] { return logo->getSelectedId() == 0; }));
+    logo->setSelectedId (QV_Subkarn_Window::editItem, juce::sendNotificationSync);
+    EXPECT_FALSE (ed.getWindow().isInLayoutEditMode());
+    EXPECT_EQ (get ("footswitch").getAlpha(), 1.0f);
+}
+
+TEST_F (EditorTest, LocksSurviveReopeningAndUnlockAllClearsEveryControl)
+{
+    openEditor (false);
+    auto menuOf = [this] (const char* name) {
+        return get (name).findChildWithID ({}) != nullptr
+                   ? dynamic_cast<quorvia::QV_ControlContextualMenu*> (get (name).getChildComponent (0))
+                   : nullptr;
+    };
+    for (auto* name : { "oct1Slider", "octDrySlider", "mixKnob" })
+    {
+        auto* menu = menuOf (name);
+        ASSERT_NE (menu, nullptr) << name;
+        quorvia::QV_ControlContextualMenu::menuItemChosen (quorvia::QV_ControlContextualMenu::lockItem, menu);
+    }
+    editor->refreshFromProcessor();
+    EXPECT_TRUE (processor->parameterLocks[oct1Index]);
+    EXPECT_TRUE (processor->parameterLocks[dryIndex]);
+    EXPECT_TRUE (processor->parameterLocks[mixIndex]);
+    EXPECT_FALSE (processor->parameterLocks[oct2Index]);
+
+    closeEditor();
+    openEditor (false);
+    // The menu shows the lock ticked again.
+    auto* oct1Menu = menuOf ("oct1Slider");
+    ASSERT_NE (oct1Menu, nullptr);
+    const auto menu = oct1Menu->buildMenu();
+    bool ticked = false;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        if (it.getItem().itemID == quorvia::QV_ControlContextualMenu::lockItem)
+            ticked = it.getItem().isTicked;
+    EXPECT_TRUE (ticked);
+
+    // Asked from any control's menu; the controls the tick passed before it
+    // catch up on the next tick.
+    quorvia::QV_ControlContextualMenu::menuItemChosen (quorvia::QV_ControlContextualMenu::unlockAllItem, menuOf ("inKnob"));
+    editor->refreshFromProcessor();
+    editor->refreshFromProcessor();
+    for (int i = 0; i < numParameters; ++i)
+    {
+        EXPECT_FALSE (processor->parameterLocks[static_cast<size_t> (i)]) << i;
+        EXPECT_FALSE (processor->parameter (i).locked.load()) << i;
+    }
+}
+
+TEST_F (EditorTest, CaptionShowsTheValueWhileTheSmallKnobIsTouched)
+{
+    openEditor (false);
+    auto* knob = &get<quorvia::QV_ColorKnob> ("inKnob");
+    auto* caption = &get<juce::Label> ("IN");
+    processor->inputGainParameter->setValue (0.25f);
+    editor->refreshFromProcessor();
+    EXPECT_EQ (caption->getText(), "IN");
+
+    knob->showValueDisplay();
+    editor->refreshFromProcessor();
+    EXPECT_EQ (caption->getText(), processor->inputGainParameter->getText (0.25f, 2));
+    EXPECT_NE (caption->getText(), "IN");
+
+    EXPECT_TRUE (waitUntil ([&] {
+        editor->refreshFromProcessor();
+        return caption->getText() == "IN";
+    }, 1000));
+}

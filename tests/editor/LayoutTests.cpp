@@ -1,0 +1,145 @@
+// Where every control sits in the native canvas, the order they are stacked
+// in, and how the editor scales and sizes the window.
+
+#include "editor/EditorLayout.h"
+#include "services/QV_PluginSettings.h"
+#include "tests/editor/EditorFixture.h"
+
+using namespace subkarn;
+using namespace subkarn::test;
+
+namespace
+{
+struct Placement
+{
+    const char* name;
+    juce::Rectangle<int> bounds;
+};
+
+// The layout table of the window at its native 1400 x 1080.
+const Placement expectedPlacements[] = {
+    { "Plugin BG", { 453, 101, 495, 879 } },
+    { "dynLabelBg BG 1", { 752, 330, 159, 43 } },
+    { "dynLabelBg BG 2", { 498, 330, 155, 43 } },
+    { "oct1Slider", { 750, 172, 140, 141 } },
+    { "oct2Slider", { 514, 172, 140, 141 } },
+    { "octDrySlider", { 648, 290, 100, 97 } },
+    { "ledIndicator", { 688, 158, 25, 26 } },
+    { "footswitch", { 456, 409, 484, 585 } },
+    { "logoMenu", { 20, 16, 206, 60 } },
+    { "prevButton", { 421, 6, 54, 54 } },
+    { "nextButton", { 925, 6, 54, 54 } },
+    { "saveButton", { 979, 6, 54, 54 } },
+    { "delButton", { 1033, 6, 54, 54 } },
+    { "resetButton", { 367, 6, 54, 54 } },
+    { "randButton", { 313, 6, 54, 54 } },
+    { "hqButton", { 259, 4, 54, 54 } },
+    { "pluginVersion", { 452, 46, 496, 54 } },
+    { "TYPE", { 422, 996, 111, 24 } },
+    { "TRACK", { 533, 996, 111, 24 } },
+    { "IN", { 644, 996, 111, 24 } },
+    { "OUT", { 755, 996, 111, 24 } },
+    { "MIX", { 866, 996, 111, 24 } },
+    { "circuitMenu", { 416, 1026, 120, 34 } },
+    { "trackKnob", { 570, 1026, 34, 34 } },
+    { "inKnob", { 681, 1026, 34, 34 } },
+    { "outKnob", { 792, 1026, 34, 34 } },
+    { "mixKnob", { 903, 1026, 34, 34 } },
+};
+} // namespace
+
+TEST (EditorLayout, TheTableAtTheNativeSize)
+{
+    const auto l = editor::computeWindowLayout (1400, 1080, {});
+    EXPECT_EQ (l.presetMenu, juce::Rectangle<int> (475, 6, 450, 54));
+    EXPECT_EQ (l.newsButton, juce::Rectangle<int> (1067, -8, 80, 80));
+    EXPECT_EQ (l.aboutBox, juce::Rectangle<int> (0, 0, 1400, 1080));
+    EXPECT_EQ (l.logoBox.getPosition(), juce::Point<float> (20.0f, 16.0f));
+
+    // A picture that failed to decode lays out at size 0.
+    editor::PictureSizes missing;
+    missing.pedal = {};
+    EXPECT_EQ (editor::computeWindowLayout (1400, 1080, missing).pedal, juce::Rectangle<int> (700, 540, 0, 0));
+}
+
+TEST (EditorLayout, ScaleFollowsTheEditorWidth)
+{
+    EXPECT_EQ (editor::scaleForEditorWidth (466), 466.0f / 1400.0f);
+    EXPECT_EQ (editor::scaleForEditorWidth (1050), 0.75f);
+    EXPECT_EQ (editor::scaleForEditorWidth (700), 0.5f);
+}
+
+TEST_F (EditorTest, EveryControlAtItsPlaceAndInStackingOrder)
+{
+    openEditor (false);
+    for (const auto& p : expectedPlacements)
+    {
+        auto* c = find (p.name);
+        ASSERT_NE (c, nullptr) << p.name;
+        EXPECT_EQ (c->getBounds(), p.bounds) << p.name;
+    }
+
+    // Later children lie above earlier ones.
+    const juce::StringArray expectedOrder { "logoMenu", "presetMenu", "prevButton", "nextButton", "saveButton",
+                                            "delButton", "resetButton", "randButton", "hqButton", "pluginVersion",
+                                            "Plugin BG", "oct1Slider", "oct2Slider", "octDrySlider", "ledIndicator",
+                                            "footswitch", "dynLabelBg BG 1", "dynLabelBg BG 2", "IN", "inKnob", "OUT",
+                                            "outKnob", "MIX", "mixKnob", "TRACK", "trackKnob", "TYPE", "circuitMenu" };
+    juce::StringArray order;
+    for (auto* child : editor->getWindow().getChildren())
+        if (expectedOrder.contains (child->getName()))
+            order.add (child->getName());
+    juce::StringArray present;
+    for (const auto& name : expectedOrder)
+        if (find (name) != nullptr)
+            present.add (name);
+    EXPECT_EQ (order, present);
+}
+
+TEST_F (EditorTest, SizeComesFromTheStateOrTheSavedSize)
+{
+    {
+        auto& ed = openEditor (false);
+        EXPECT_EQ (ed.getWidth(), 700);
+        EXPECT_EQ (ed.getHeight(), 540);
+        ed.setSize (1050, 810);
+        EXPECT_EQ (processor->editorWidth, 1050);
+        EXPECT_EQ (processor->editorHeight, 810);
+        closeEditor();
+    }
+    // The instance's own size comes back when the editor reopens...
+    EXPECT_EQ (openEditor (false).getWidth(), 1050);
+    closeEditor();
+
+    // ...unless the user keeps one size for every editor: then the size the
+    // last editor closed at.
+    processor->settings->guiSizeSaved = true;
+    processor->settings->savedWidth = 466;
+    processor->settings->savedHeight = 360;
+    auto& ed = openEditor (false);
+    EXPECT_EQ (ed.getWidth(), 466);
+    ed.setSize (933, 720);
+    closeEditor();
+    EXPECT_EQ (processor->settings->savedWidth, 933);
+    EXPECT_EQ (processor->settings->savedHeight, 720);
+}
+
+TEST_F (EditorTest, ConstrainerKeepsProportionsAndLimits)
+{
+    auto& ed = openEditor (false);
+    auto* constrainer = ed.getConstrainer();
+    ASSERT_NE (constrainer, nullptr);
+    EXPECT_TRUE (ed.isResizable());
+    EXPECT_EQ (constrainer->getMinimumWidth(), 466);
+    EXPECT_EQ (constrainer->getMinimumHeight(), 360);
+    EXPECT_EQ (constrainer->getMaximumWidth(), 1050);
+    EXPECT_EQ (constrainer->getMaximumHeight(), 810);
+    EXPECT_EQ (constrainer->getFixedAspectRatio(), static_cast<double> (700.0f / 540.0f));
+
+    // The window is scaled by width / 1400 and stays 1400 x 1080 inside.
+    ed.setSize (1050, 810);
+    EXPECT_EQ (ed.getWindow().getBounds(), juce::Rectangle<int> (0, 0, 1400, 1080));
+    EXPECT_EQ (ed.getWindow().getTransform().mat00, 0.75f);
+    EXPECT_EQ (ed.getWindow().getTransform().mat11, 0.75f);
+    EXPECT_EQ (ed.getCorner().getBounds(), juce::Rectangle<int> (1030, 790, 20, 20));
+}
