@@ -1,14 +1,9 @@
 // The VST3 and LV2 builds as JUCE's own plug-in hosting sees them: what a
-// scan reports, the parameters, the bus layouts and the editor.
+// scan reports, the parameters and the bus layouts.
 
 #include "tests/formats/FormatHosts.h"
 
 #include <gtest/gtest.h>
-
-// X11 last: its macros (None, Bool) clash with names in the headers above.
-#include "tests/formats/ScreenPixels.h"
-
-#include <cstdlib>
 
 using namespace subkarn::formats;
 
@@ -154,51 +149,6 @@ TEST_P (JuceHostedFormat, AcceptsTheLayoutsTheFormatCanCarry)
     // An LV2 plug-in declares fixed ports; JUCE's wrapper declares the
     // default (stereo) layout, and a host feeds a mono track into both.
     EXPECT_EQ (plugin().checkBusesLayoutSupported (layoutOf (mono, mono)), GetParam() == Format::vst3);
-}
-
-TEST_P (JuceHostedFormat, TheEditorOpensInTheHostsWindowAndDraws)
-{
-    if (std::getenv ("DISPLAY") == nullptr)
-        GTEST_SKIP() << "needs an X display (the test command starts one)";
-
-    plugin().prepareToPlay (48000.0, 512);
-    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin().createEditorIfNeeded());
-    ASSERT_NE (editor, nullptr);
-
-    {
-        juce::DocumentWindow window ("host", juce::Colours::black, 0, true);
-        window.setUsingNativeTitleBar (false);
-        window.setTitleBarHeight (0);
-        window.setContentNonOwned (editor.get(), true);
-        window.setTopLeftPosition (20, 20);
-        window.setVisible (true);
-        pumpMessages (500);
-
-        // A host resize, as when the user drags the host's window edge.
-        // JUCE's LV2 host only sizes its XEmbed container for the plug-in's
-        // window after one; JUCE's VST3 host passes it on to the view.
-        const auto size = editor->getBounds();
-        editor->setSize (size.getWidth() + 2, size.getHeight());
-        pumpMessages (300);
-        editor->setSize (size.getWidth(), size.getHeight());
-        pumpMessages (1000);
-
-        EXPECT_GE (editor->getWidth(), 100);
-        EXPECT_GE (editor->getHeight(), 100);
-
-        Display* display = XOpenDisplay (nullptr);
-        ASSERT_NE (display, nullptr);
-        const auto area = editor->getScreenBounds();
-        const auto colours = distinctColours (display, area.getX(), area.getY(), area.getWidth(), area.getHeight());
-        XCloseDisplay (display);
-        EXPECT_GT (colours, 20) << "the plug-in drew nothing into the host's window";
-
-        window.clearContentComponent();
-    }
-
-    editor.reset();
-    pumpMessages (100);
-    plugin().releaseResources();
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, JuceHostedFormat, ::testing::Values (Format::vst3, Format::lv2), nameOf);

@@ -1,0 +1,77 @@
+// The editor of the VST3 and LV2 builds, embedded by JUCE's own hosting into
+// a window of the host's (the test's), as each format requires: an
+// IPlugView for VST3, an X11 UI given the host's parent window for LV2.
+
+#include "tests/formats/FormatHosts.h"
+
+#include <gtest/gtest.h>
+
+// X11 last: its macros (None, Bool) clash with names in the headers above.
+#include "tests/formats/ScreenPixels.h"
+
+#include <cstdlib>
+
+using namespace subkarn::formats;
+
+namespace
+{
+class FormatEditor : public ::testing::TestWithParam<Format>
+{
+};
+
+std::string nameOf (const ::testing::TestParamInfo<Format>& info) { return formatName (info.param); }
+} // namespace
+
+TEST_P (FormatEditor, OpensInTheHostsWindowFollowsAResizeAndDraws)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display (the test command starts one)";
+
+    std::string error;
+    auto hosted = loadWithJuce (GetParam(), error);
+    ASSERT_NE (hosted.instance, nullptr) << error;
+    auto& plugin = *hosted.instance;
+
+    plugin.prepareToPlay (48000.0, 512);
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin.createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+
+    {
+        juce::DocumentWindow window ("host", juce::Colours::black, 0, true);
+        window.setUsingNativeTitleBar (false);
+        window.setTitleBarHeight (0);
+        window.setContentNonOwned (editor.get(), true);
+        window.setTopLeftPosition (20, 20);
+        window.setVisible (true);
+        pumpMessages (500);
+
+        // A host resize, as when the user drags the host's window edge.
+        // JUCE's LV2 host only sizes its XEmbed container for the plug-in's
+        // window after one; JUCE's VST3 host passes it on to the view.
+        const auto size = editor->getBounds();
+        editor->setSize (size.getWidth() + 2, size.getHeight());
+        pumpMessages (300);
+        editor->setSize (size.getWidth(), size.getHeight());
+        pumpMessages (1000);
+
+        EXPECT_GE (editor->getWidth(), 100);
+        EXPECT_GE (editor->getHeight(), 100);
+
+        Display* display = XOpenDisplay (nullptr);
+        ASSERT_NE (display, nullptr);
+        const auto area = editor->getScreenBounds();
+        const auto colours = distinctColours (display, area.getX(), area.getY(), area.getWidth(), area.getHeight());
+        XCloseDisplay (display);
+        EXPECT_GT (colours, 20) << "the plug-in drew nothing into the host's window";
+
+        window.clearContentComponent();
+    }
+
+    editor.reset();
+    pumpMessages (100);
+    plugin.releaseResources();
+    hosted.instance.reset();
+    pumpMessages (10);
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, FormatEditor, ::testing::Values (Format::vst3, Format::lv2), nameOf);
