@@ -102,10 +102,11 @@ void SubkarnAudioProcessor::setEveryParameterNotifying (const std::array<float, 
     {
         // Every value is pushed again (the engine picks up the power target
         // and circuit from it), but listeners hear only of values that this
-        // changed. Format wrappers queue what they hear off their message
-        // thread and hand it to the host with a later block: a needless
-        // "unchanged" report from an activation would reach the host after a
-        // state it restored next, and the host would put the old values back.
+        // changed. Format wrappers hand what they hear to the host with a
+        // later block; JUCE's VST3 wrapper keeps quiet during a state restore
+        // itself, so a needless report from an activation reached the host
+        // after a state it restored next, and the host put the old values
+        // back (Ardour reopening a session).
         const auto before = parameterList[i]->getValue();
         parameterList[i]->setValue (values[i]);
         if (parameterList[i]->getValue() != before)
