@@ -45,22 +45,31 @@ TEST_P (FormatEditor, OpensInTheHostsWindowFollowsAResizeAndDraws)
         window.setVisible (true);
         pumpMessages (500);
 
-        // A host resize, as when the user drags the host's window edge.
-        // JUCE's LV2 host only sizes its XEmbed container for the plug-in's
-        // window after one; JUCE's VST3 host passes it on to the view.
-        const auto size = editor->getBounds();
-        editor->setSize (size.getWidth() + 2, size.getHeight());
-        pumpMessages (300);
-        editor->setSize (size.getWidth(), size.getHeight());
-        pumpMessages (1000);
-
         EXPECT_GE (editor->getWidth(), 100);
         EXPECT_GE (editor->getHeight(), 100);
 
+        // Then the host's window is resized a little and back, as when the
+        // user drags its edge: JUCE's VST3 host passes that on to the view,
+        // and JUCE's LV2 host sizes its XEmbed container for the plug-in's
+        // window only after one (so it is repeated until the plug-in's
+        // window exists). A debug build paints the pedal slowly: look again
+        // until it shows.
+        const auto size = editor->getBounds();
         Display* display = XOpenDisplay (nullptr);
         ASSERT_NE (display, nullptr);
-        const auto area = editor->getScreenBounds();
-        const auto colours = distinctColours (display, area.getX(), area.getY(), area.getWidth(), area.getHeight());
+        int colours = 0;
+        for (int attempt = 0; attempt < 50 && colours <= 20; ++attempt)
+        {
+            if (attempt % 5 == 0)
+            {
+                editor->setSize (size.getWidth() + 2, size.getHeight());
+                pumpMessages (100);
+                editor->setSize (size.getWidth(), size.getHeight());
+            }
+            pumpMessages (200);
+            const auto area = editor->getScreenBounds();
+            colours = distinctColours (display, area.getX(), area.getY(), area.getWidth(), area.getHeight());
+        }
         XCloseDisplay (display);
         EXPECT_GT (colours, 20) << "the plug-in drew nothing into the host's window";
 

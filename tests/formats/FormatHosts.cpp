@@ -292,10 +292,9 @@ JuceHosted loadWithJuce (Format format, std::string& error)
     }
     else
     {
-        auto lv2 = std::make_unique<juce::LV2PluginFormat>();
-        // The built bundle, not whatever an install put into ~/.lv2.
-        lv2->searchPathsForPlugins (juce::FileSearchPath (juce::File (SUBKARN_LV2_PATH).getParentDirectory().getFullPathName()), false, false);
-        hosted.format = std::move (lv2);
+        // It finds the built bundle through the test's private ~/.lv2
+        // (main.cpp), as a host finds an installed one.
+        hosted.format = std::make_unique<juce::LV2PluginFormat>();
         identifier = SUBKARN_LV2_URI;
     }
 

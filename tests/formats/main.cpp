@@ -16,6 +16,12 @@ int main (int argc, char** argv)
     setenv ("XDG_DATA_HOME", (path + "/.local/share").toRawUTF8(), 1);
     setenv ("XDG_CONFIG_HOME", (path + "/.config").toRawUTF8(), 1);
 
+    // JUCE's LV2 host looks in ~/.lv2 (and /usr/lib/lv2) when it starts;
+    // there it finds the built bundle. (A second search path would make its
+    // lilv world reload every plug-in class, and lilv leaks the old ones.)
+    home.getChildFile (".lv2").createDirectory();
+    juce::File (SUBKARN_LV2_PATH).createSymbolicLink (home.getChildFile (".lv2/Subkarn.lv2"), true);
+
     int result = 0;
     {
         // The thread that runs the tests is the host's message thread, as a
