@@ -24,7 +24,9 @@ target_compile_definitions(subkarn_juce
     PUBLIC
         JUCE_WEB_BROWSER=0
         JUCE_USE_CURL=1
-        JUCE_LOAD_CURL_SYMBOLS_LAZILY=0
+        # The module must not link libcurl (hosts scan plug-ins by loading
+        # them); the news download loads it itself when it starts.
+        JUCE_LOAD_CURL_SYMBOLS_LAZILY=1
         JUCE_VST3_CAN_REPLACE_VST2=0
         JUCE_DISPLAY_SPLASH_SCREEN=0
         JUCE_USE_FLAC=1

@@ -15,7 +15,8 @@ if(SUBKARN_FUZZ)
         message(FATAL_ERROR "SUBKARN_FUZZ needs clang (CC=clang CXX=clang++)")
     endif()
     # Instrument everything for coverage; only the fuzz executables link the
-    # fuzzer's main.
-    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+    # fuzzer's main. Undefined behaviour stops the run like a crash does
+    # (UBSan would otherwise only print it and go on).
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
     add_link_options(-fsanitize=address,undefined)
 endif()

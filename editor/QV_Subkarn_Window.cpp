@@ -64,6 +64,9 @@ QV_Subkarn_Window::QV_Subkarn_Window (SubkarnAudioProcessor& p)
     pedalImage = std::make_unique<quorvia::QV_ScaledImage>();
     circuitLabel1 = std::make_unique<quorvia::QV_ScaledImage>();
     circuitLabel2 = std::make_unique<quorvia::QV_ScaledImage>();
+    aboutBox = std::make_unique<quorvia::QV_NewAboutComponent>();
+    aboutBox->setVisible (false);
+    settingsWindow = std::make_unique<quorvia::QV_SettingsDocumentWindow> (this, processor.settings.get());
     lookAndFeel = std::make_unique<pluginLookAndFeel>();
     applyThemeColours (*lookAndFeel);
     setLookAndFeel (lookAndFeel.get());
@@ -75,10 +78,13 @@ QV_Subkarn_Window::QV_Subkarn_Window (SubkarnAudioProcessor& p)
     // Children in stacking order, later above earlier.
     addAndMakeVisible (*logoDrawable);
     addAndMakeVisible (*logoMenu);
+    addAndMakeVisible (*presetMenu);
     for (auto* button : { prevButton.get(), nextButton.get(), saveButton.get(), delButton.get(), resetButton.get(),
                           randButton.get(), hqButton.get() })
         addAndMakeVisible (button);
     addAndMakeVisible (*versionLabel);
+    if (processor.newsfeed.active)
+        addAndMakeVisible (*newsButton);
     addAndMakeVisible (*pedalImage);
     addAndMakeVisible (*oct1Slider);
     addAndMakeVisible (*oct2Slider);
@@ -95,6 +101,7 @@ QV_Subkarn_Window::QV_Subkarn_Window (SubkarnAudioProcessor& p)
     }
     addAndMakeVisible (*typeLabel);
     addAndMakeVisible (*circuitMenu);
+    addChildComponent (*aboutBox);
 
     // Locks live in the processor, so they survive closing the editor.
     for (auto* param : { oct1Slider->getParameter(), oct2Slider->getParameter(), octDrySlider->getParameter(),
@@ -104,6 +111,13 @@ QV_Subkarn_Window::QV_Subkarn_Window (SubkarnAudioProcessor& p)
             param->locked = processor.parameterLocks[static_cast<size_t> (param->getParameterIndex())];
 
     updateCircuitLabels();
+
+    // The preset menu lists the presets folder and shows the processor's
+    // preset once everything is built.
+    presetMenu->rebuild (processor.settings->presetsPath);
+    presetMenu->getLibrary().currentIndex = 0;
+    presetMenu->syncFromProcessor();
+    lastSeenStateRestore = processor.lastStateRestoreTime;
 }
 
 QV_Subkarn_Window::~QV_Subkarn_Window()
@@ -162,6 +176,14 @@ void QV_Subkarn_Window::createTopBar()
     root->addItem (editItem, "Edit");
     logoMenu->addListener (this);
 
+    presetMenu = std::make_unique<quorvia::QV_PresetMenu> (processor, *processor.settings);
+    presetMenu->setTextWhenNothingSelected ("Default");
+    for (auto id : { juce::ComboBox::backgroundColourId, juce::ComboBox::outlineColourId, juce::ComboBox::buttonColourId })
+        presetMenu->setColour (id, juce::Colours::transparentBlack);
+    presetMenu->setColour (juce::ComboBox::arrowColourId, juce::Colour (0xffececec));
+    presetMenu->setColour (juce::ComboBox::textColourId, textColour);
+    presetMenu->addListener (this);
+
     const auto glyph = [] (juce::juce_wchar c) { return juce::String::charToString (c); };
     prevButton = std::make_unique<QV_TextButton> (textColour, textColour);
     nextButton = std::make_unique<QV_TextButton> (textColour, textColour);
@@ -185,6 +207,13 @@ void QV_Subkarn_Window::createTopBar()
     versionLabel->setJustificationType (juce::Justification::centred);
     versionLabel->setColour (juce::Label::textColourId, textColour);
     versionLabel->setInterceptsMouseClicks (false, false);
+
+    newsButton = std::make_unique<quorvia::QV_NewsFeedComponent> (textColour);
+    newsButton->setName ("newsButton");
+    newsButton->showsHelpPopup = true;
+    newsButton->popupParent = this;
+    newsButton->helpText = "News";
+    newsButton->glyphHeight = 24;
 
     logoDrawable = subkarn::assets::logo();
     if (logoDrawable == nullptr)
@@ -323,6 +352,7 @@ void QV_Subkarn_Window::resized()
 
     logoDrawable->setTransformToFit (layout.logoBox, juce::RectanglePlacement::centred);
     logoMenu->setBounds (layout.logoMenu);
+    presetMenu->setBounds (layout.presetMenu);
 
     // Fonts before bounds, on every pass.
     prevButton->ownLookAndFeel.buttonFont = quorvia::fonts::icons (36.0f);
@@ -340,6 +370,7 @@ void QV_Subkarn_Window::resized()
     randButton->setBounds (layout.randomButton);
     hqButton->setBounds (layout.hqButton);
     versionLabel->setBounds (layout.versionLabel);
+    newsButton->setBounds (layout.newsButton);
 
     pedalImage->setBounds (layout.pedal);
     circuitLabel1->setBounds (layout.circuitLabel1);
@@ -360,4 +391,5 @@ void QV_Subkarn_Window::resized()
     inKnob->setBounds (layout.inKnob);
     outKnob->setBounds (layout.outKnob);
     mixKnob->setBounds (layout.mixKnob);
+    aboutBox->setBounds (layout.aboutBox);
 }

@@ -15,6 +15,10 @@
 #include "editor/controls/QV_ScaledImage.h"
 #include "lookandfeel/QV_TextButton.h"
 #include "lookandfeel/pluginLookAndFeel.h"
+#include "services/QV_NewAboutComponent.h"
+#include "services/QV_NewsFeedComponent.h"
+#include "services/QV_PresetMenu.h"
+#include "services/QV_SettingsDocumentWindow.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -93,6 +97,7 @@ private:
     void setEditorSize (int width, int height);
     void synchroniseLocks();
     void refreshBottomCaptions();
+    void handOverNews();
     subkarn::editor::PictureSizes pictureSizes() const;
 
     SubkarnAudioProcessor& processor;
@@ -102,11 +107,15 @@ private:
 
     juce::Image backgroundImage, pedalPicture, circuitLabelImage1, circuitLabelImage2;
     std::unique_ptr<quorvia::QV_ScaledImage> pedalImage, circuitLabel1, circuitLabel2;
+    std::unique_ptr<quorvia::QV_NewAboutComponent> aboutBox;
+    std::unique_ptr<quorvia::QV_SettingsDocumentWindow> settingsWindow;
 
     std::unique_ptr<juce::Drawable> logoDrawable;
     std::unique_ptr<quorvia::QV_ComboBox> logoMenu;
+    std::unique_ptr<quorvia::QV_PresetMenu> presetMenu;
     std::unique_ptr<QV_TextButton> prevButton, nextButton, saveButton, delButton, resetButton, randButton, hqButton;
     std::unique_ptr<juce::Label> versionLabel;
+    std::unique_ptr<quorvia::QV_NewsFeedComponent> newsButton;
 
     std::unique_ptr<quorvia::FilmStripKnob> oct1Slider, oct2Slider, octDrySlider;
     std::unique_ptr<QV_Animation> ledIndicator;
@@ -122,6 +131,9 @@ private:
 
     bool layoutEditMode = false;
     bool firstTickDone = false;
+    bool newsHandedOver = false;
+    bool newsReadHandedOver = false;
+    juce::uint32 lastSeenStateRestore = 0;
     const juce::uint32 constructionTime;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QV_Subkarn_Window)

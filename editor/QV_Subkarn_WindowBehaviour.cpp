@@ -7,6 +7,7 @@
 #include "editor/WebAddresses.h"
 #include "processor/SubkarnAudioProcessor.h"
 #include "resources/SubkarnAssets.h"
+#include "services/OpenWebAddress.h"
 
 
 using subkarn::assets::Picture;
@@ -15,7 +16,7 @@ namespace
 {
 void openPage (const char* address)
 {
-    juce::URL (address).launchInDefaultBrowser();
+    quorvia::openWebAddress (juce::String (address));
 }
 } // namespace
 
@@ -33,6 +34,11 @@ void QV_Subkarn_Window::runLogoMenuItem (int itemId)
         case sizeSmallItem: setEditorSize (subkarn::editor::minimumWidth, subkarn::editor::minimumHeight); break;
         case sizeDefaultItem: setEditorSize (subkarn::editor::defaultWidth, subkarn::editor::defaultHeight); break;
         case sizeBigItem: setEditorSize (subkarn::editor::maximumWidth, subkarn::editor::maximumHeight); break;
+        case aboutItem:
+            aboutBox->setVisible (true);
+            aboutBox->toFront (false);
+            break;
+        case settingsItem: settingsWindow->showSettings(); break;
         case editItem: setLayoutEditMode (! layoutEditMode); break;
         default: break;
     }
@@ -92,6 +98,7 @@ quorvia::QV_ColorKnob* QV_Subkarn_Window::colourKnobFor (const juce::Slider* sli
 void QV_Subkarn_Window::markPresetModified()
 {
     processor.settings->presetModified = true;
+    presetMenu->setModified (true);
 }
 
 void QV_Subkarn_Window::sliderValueChanged (juce::Slider* slider)
@@ -133,6 +140,12 @@ void QV_Subkarn_Window::comboBoxChanged (juce::ComboBox* box)
         return;
     }
 
+    if (box == presetMenu.get())
+    {
+        presetMenu->loadSelectedPreset();
+        return;
+    }
+
     if (box == circuitMenu.get())
     {
         const auto id = circuitMenu->getSelectedId();
@@ -159,6 +172,8 @@ void QV_Subkarn_Window::togglePowerOrHq (QV_NewFloatParameter& parameter)
 
 void QV_Subkarn_Window::buttonClicked (juce::Button* button)
 {
+    if (presetMenu->handlePresetButton (*button))
+        return;
     if (button == hqButton.get())
         togglePowerOrHq (*processor.hqParameter);
     else if (button == footswitch.get())
@@ -200,6 +215,25 @@ void QV_Subkarn_Window::synchroniseLocks()
         processor.parameterLocks[static_cast<size_t> (index)] = false;
 }
 
+void QV_Subkarn_Window::handOverNews()
+{
+    auto& feed = processor.newsfeed;
+    if (! feed.active)
+        return;
+    if (! newsHandedOver && feed.newsReady)
+    {
+        newsHandedOver = true;
+        newsButton->showFeed (feed);
+    }
+    if (! newsReadHandedOver && newsButton->newsOpened)
+    {
+        newsReadHandedOver = true;
+        if (feed.hasUnread)
+            feed.markAllRead();
+        newsButton->showFeed (feed);
+    }
+}
+
 void QV_Subkarn_Window::refreshBottomCaptions()
 {
     const std::pair<QV_ResizableLabel*, quorvia::QV_ColorKnob*> rows[] = {
@@ -226,10 +260,21 @@ void QV_Subkarn_Window::refreshFromProcessor()
         // A window built right after the processor also shows a state the
         // host restored straight after creating the plug-in.
         if (constructionTime - processor.creationTime < 500)
+        {
+            presetMenu->syncFromProcessor();
             repaint();
+        }
+    }
+    // A host that restores its project (or undoes) with the editor open:
+    // the preset bar shows the restored preset.
+    if (processor.lastStateRestoreTime != lastSeenStateRestore)
+    {
+        lastSeenStateRestore = processor.lastStateRestoreTime;
+        presetMenu->syncFromProcessor();
     }
 
     synchroniseLocks();
+    handOverNews();
 
     versionLabel->setText ("- v" SUBKARN_VERSION_STRING, juce::dontSendNotification);
     ledIndicator->setValue (static_cast<double> (processor.powerParameter->getValue()), juce::dontSendNotification);

@@ -2,6 +2,7 @@
 
 #include "processor/ParameterIds.h"
 #include "processor/SubkarnAudioProcessor.h"
+#include "services/NumberText.h"
 
 #include <cmath>
 
@@ -91,7 +92,7 @@ float QV_NewFloatParameter::getValueForText (const juce::String& text) const
     if (kind == Kind::circuit)
         return 0.0f;
 
-    auto real = text.getDoubleValue();
+    auto real = quorvia::readDecimalDouble (text); // typed text: no overflow on a long exponent
     if (! std::isfinite (real))
         real = 0.0;
     const auto clamped = juce::jlimit (static_cast<double> (range.start), static_cast<double> (range.end), real);

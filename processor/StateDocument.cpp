@@ -3,6 +3,7 @@
 
 #include "processor/SubkarnAudioProcessor.h"
 #include "services/DocumentFiles.h"
+#include "services/NumberText.h"
 #include "services/PresetFiles.h"
 
 #include <cstring>
@@ -77,14 +78,16 @@ void SubkarnAudioProcessor::applyStateDocument (const juce::XmlElement& element)
         // Only a document that came with the host's own restore carries the
         // window size and HQ; a preset file must not resize the editor or
         // change the latency.
-        const auto width = element.getStringAttribute ("CurrentWidth").getIntValue();
+        // Host data is outside text: JUCE's own number readers overflow on
+        // some of it ("-2147483648", long exponents).
+        const auto width = quorvia::readDecimalInt (element.getStringAttribute ("CurrentWidth"));
         if (width > 0)
             editorWidth = width;
-        const auto height = element.getStringAttribute ("CurrentHeight").getIntValue();
+        const auto height = quorvia::readDecimalInt (element.getStringAttribute ("CurrentHeight"));
         if (height > 0)
             editorHeight = height;
 
-        const auto hq = element.hasAttribute ("isHQ") ? element.getStringAttribute ("isHQ").getDoubleValue() : 0.0;
+        const auto hq = element.hasAttribute ("isHQ") ? quorvia::readDecimalDouble (element.getStringAttribute ("isHQ")) : 0.0;
         hqParameter->setValue (static_cast<float> (hq));
         // Told like every other restored value: an LV2 host learns a
         // plug-in's parameter values only from what the plug-in reports, and
@@ -99,7 +102,7 @@ void SubkarnAudioProcessor::applyStateDocument (const juce::XmlElement& element)
 
         auto value = p->getDefaultValue();
         if (element.hasAttribute (key))
-            value = static_cast<float> (element.getStringAttribute (key).getDoubleValue());
+            value = static_cast<float> (quorvia::readDecimalDouble (element.getStringAttribute (key)));
 
         if (parameterLocks[i] || p->displayName == "HQ")
             continue;

@@ -52,8 +52,10 @@ SubkarnAudioProcessor::SubkarnAudioProcessor()
     // The news feed never blocks construction: the request, if any, is made
     // on the feed's own thread. The server is whatever the user or packager
     // put into the settings folder; with none, nothing is requested.
-    const auto serverFile = quorvia::fileFromStoredPath (settings->settingsPath).getChildFile ("newsfeed-server.xml");
-    newsfeed.start (settings->settingsPath + "newsfeed.xml",
+    // Both files are joined to the settings folder as files: a stored path
+    // without its trailing separator must not put them beside the folder.
+    const auto serverFile = quorvia::childOfStoredFolder (settings->settingsPath, "newsfeed-server.xml");
+    newsfeed.start (quorvia::childOfStoredFolder (settings->settingsPath, "newsfeed.xml").getFullPathName(),
                     quorvia::NewsfeedServerConfig::load (serverFile),
                     settings->newsfeedDisabled);
 }

@@ -11,6 +11,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev                  # libFuzzer targets
     python3                                   # loopback HTTP server in the news tests
+    libcurl4-gnutls-dev                       # curl's headers; the news download loads libcurl itself
     xvfb x11-utils                            # anything that needs a display
     libxtst-dev                               # the editor tests' real pointer and keys
     xdotool imagemagick                       # moving the pointer and capturing the screen by hand

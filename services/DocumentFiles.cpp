@@ -1,9 +1,13 @@
 #include "services/DocumentFiles.h"
 
+#include <atomic>
+#include <cerrno>
 #include <cstring>
 
 #if ! JUCE_WINDOWS
+ #include <fcntl.h>
  #include <sys/stat.h>
+ #include <unistd.h>
 #endif
 
 namespace quorvia
@@ -277,6 +281,50 @@ bool isRegularFile (const juce::File& file)
 
 std::optional<juce::MemoryBlock> readSmallFile (const juce::File& file, size_t maxBytes)
 {
+   #if ! JUCE_WINDOWS
+    // Everything through one descriptor: the file may be replaced by a
+    // writer at any moment, and asking its path again (for its size, say,
+    // as JUCE's stream does) could mix the old file with the new one and cut
+    // the document short. Non-blocking, so that a FIFO put in its place
+    // cannot hang the open; fstat then refuses it.
+    const auto fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+
+    if (fd < 0)
+        return std::nullopt;
+
+    struct stat info {};
+    std::optional<juce::MemoryBlock> result;
+
+    if (::fstat (fd, &info) == 0 && S_ISREG (info.st_mode) && info.st_size >= 0
+        && static_cast<juce::uint64> (info.st_size) <= maxBytes)
+    {
+        juce::MemoryBlock block;
+        char buffer[8192];
+
+        for (;;)
+        {
+            const auto got = ::read (fd, buffer, sizeof (buffer));
+
+            if (got < 0 && errno == EINTR)
+                continue;
+
+            if (got == 0)
+            {
+                result = std::move (block);
+                break;
+            }
+
+            // An error, or the file grew past the limit since fstat.
+            if (got < 0 || block.getSize() + static_cast<size_t> (got) > maxBytes)
+                break;
+
+            block.append (buffer, static_cast<size_t> (got));
+        }
+    }
+
+    ::close (fd);
+    return result;
+   #else
     if (! isRegularFile (file) || file.getSize() > static_cast<juce::int64> (maxBytes))
         return std::nullopt;
 
@@ -284,13 +332,12 @@ std::optional<juce::MemoryBlock> readSmallFile (const juce::File& file, size_t m
     if (! in.openedOk())
         return std::nullopt;
 
-    // The file may have grown since its size was taken: read one byte more
-    // than allowed so that growth past the limit is noticed.
     juce::MemoryBlock block;
     const auto read = in.readIntoMemoryBlock (block, static_cast<ssize_t> (maxBytes + 1));
     if (read > maxBytes)
         return std::nullopt;
     return block;
+   #endif
 }
 
 std::unique_ptr<juce::XmlElement> readBoundedXmlFile (const juce::File& file, const DocumentLimits& limits)
@@ -303,41 +350,135 @@ std::unique_ptr<juce::XmlElement> readBoundedXmlFile (const juce::File& file, co
 
 bool writeDocumentReplacing (const juce::XmlElement& document, const juce::File& target)
 {
-    if (target == juce::File() || target.isDirectory())
-        return false;
-
     juce::MemoryOutputStream text;
     document.writeTo (text, juce::XmlElement::TextFormat());
+    return replaceFileAtomically (target, text.getData(), text.getDataSize());
+}
 
-    // Not XmlElement::writeTo (File): it uses a temporary file too, but a
-    // short write (a nearly full disk, a file size limit) goes unnoticed by
-    // FileOutputStream, and the truncated temporary would then replace the
-    // good file. The temporary is hidden and has no document extension, so
-    // one left behind by a crash never shows up as a preset.
-    const auto temporaryFile = target.getSiblingFile ("." + target.getFileName() + ".saving")
-                                   .getNonexistentSibling (false);
-    juce::TemporaryFile temporary (target, temporaryFile);
+#if ! JUCE_WINDOWS
+namespace
+{
+// Hidden, and without a document extension, so that one left behind by a
+// crash never shows up as a preset. The process id keeps writers in
+// different processes apart, the random part writers within one; the
+// exclusive creation settles whatever is left.
+juce::File temporarySibling (const juce::File& target)
+{
+    static std::atomic<juce::uint32> sequence { 0 };
+    const auto seed = static_cast<juce::uint64> (juce::Time::getHighResolutionTicks())
+                      ^ (static_cast<juce::uint64> (sequence.fetch_add (1)) << 32)
+                      ^ static_cast<juce::uint64> (::getpid());
+    juce::Random random (static_cast<juce::int64> (seed));
+    const auto unique = juce::String (static_cast<int> (::getpid())) + "-"
+                        + juce::String::toHexString (random.nextInt64());
+    return target.getSiblingFile ("." + target.getFileName() + "." + unique + ".saving");
+}
+
+bool writeAll (int fd, const void* data, size_t size)
+{
+    const auto* bytes = static_cast<const char*> (data);
+
+    while (size > 0)
+    {
+        const auto written = ::write (fd, bytes, size);
+
+        if (written < 0 && errno == EINTR)
+            continue;
+
+        if (written <= 0)
+            return false; // a full disk, a file size limit, an I/O error
+
+        bytes += written;
+        size -= static_cast<size_t> (written);
+    }
+
+    return true;
+}
+
+// Makes the rename itself durable. A failure here cannot be undone and the
+// new document is already in place, so it is not reported.
+void syncFolder (const juce::File& folder)
+{
+    const auto fd = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+
+    if (fd >= 0)
+    {
+        ::fsync (fd);
+        ::close (fd);
+    }
+}
+} // namespace
+
+bool replaceFileAtomically (const juce::File& target, const void* data, size_t size)
+{
+    if (target == juce::File() || target.isDirectory() || (data == nullptr && size > 0))
+        return false;
+
+    constexpr int attempts = 16;
+
+    for (int attempt = 0; attempt < attempts; ++attempt)
+    {
+        const auto temporary = temporarySibling (target);
+        const auto temporaryPath = temporary.getFullPathName();
+        const auto fd = ::open (temporaryPath.toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+
+        if (fd < 0)
+        {
+            if (errno == EEXIST)
+                continue; // someone holds that name: draw another
+
+            return false; // no folder, no permission
+        }
+
+        const bool written = writeAll (fd, data, size) && ::fsync (fd) == 0;
+        const bool closed = ::close (fd) == 0;
+
+        if (written && closed && ::rename (temporaryPath.toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0)
+        {
+            syncFolder (target.getParentDirectory());
+            return true;
+        }
+
+        ::unlink (temporaryPath.toRawUTF8());
+        return false;
+    }
+
+    return false;
+}
+#else
+bool replaceFileAtomically (const juce::File& target, const void* data, size_t size)
+{
+    if (target == juce::File() || target.isDirectory() || (data == nullptr && size > 0))
+        return false;
+
+    juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
     {
         juce::FileOutputStream out (temporary.getFile());
-        if (! out.openedOk())
+        if (! out.openedOk() || ! out.write (data, size))
             return false;
-        out.write (text.getData(), text.getDataSize());
-        out.flush(); // also syncs the file to disk on POSIX
+        out.flush();
         if (out.getStatus().failed())
             return false;
     }
 
-    if (temporary.getFile().getSize() != static_cast<juce::int64> (text.getDataSize()))
+    if (temporary.getFile().getSize() != static_cast<juce::int64> (size))
         return false;
 
     return temporary.overwriteTargetFileWithTemporary();
 }
+#endif
 
 juce::File fileFromStoredPath (const juce::String& path)
 {
     if (path.isEmpty() || ! juce::File::isAbsolutePath (path))
         return {};
     return juce::File (path);
+}
+
+juce::File childOfStoredFolder (const juce::String& folderPath, const juce::String& name)
+{
+    const auto folder = fileFromStoredPath (folderPath);
+    return folder == juce::File() ? juce::File() : folder.getChildFile (name);
 }
 
 } // namespace quorvia

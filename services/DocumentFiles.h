@@ -40,15 +40,28 @@ std::optional<juce::MemoryBlock> readSmallFile (const juce::File& file, size_t m
 /** Reads and parses a document file within the limits; null otherwise. */
 std::unique_ptr<juce::XmlElement> readBoundedXmlFile (const juce::File& file, const DocumentLimits& limits);
 
-/** Writes the element in JUCE's default XML text format to a temporary file
-    beside the target, checks that every byte arrived, and only then moves it
-    over the target, so a failed or short write leaves the previous file as
-    it was. False when anything failed. */
+/** Writes the element in JUCE's default XML text format through
+    replaceFileAtomically. False when anything failed. */
 bool writeDocumentReplacing (const juce::XmlElement& document, const juce::File& target);
+
+/** Replaces the target's content in one step. The bytes go to a hidden
+    temporary file beside the target whose name is unique to this writer
+    (process id and a random part) and which is created exclusively, so two
+    writers - two hosts, or plug-ins in separate processes - never share or
+    append to one. It is written in full, synced to disk and then renamed
+    over the target, which is never deleted first: a reader sees either the
+    previous or the new complete file, never a missing or partial one. False
+    (and the target untouched, the temporary removed) when any step failed. */
+bool replaceFileAtomically (const juce::File& target, const void* data, size_t size);
 
 /** A File for a stored path string, or an invalid File for a path that is
     empty or not absolute (JUCE would resolve it against the working
     folder). */
 juce::File fileFromStoredPath (const juce::String& path);
+
+/** The file called name inside the folder at a stored path, joined as files
+    whether or not the stored path ends in a separator; an invalid File when
+    the folder path is empty or not absolute. */
+juce::File childOfStoredFolder (const juce::String& folderPath, const juce::String& name);
 
 } // namespace quorvia

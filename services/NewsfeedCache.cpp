@@ -3,6 +3,7 @@
 #include "services/DocumentFiles.h"
 #include "services/NewsfeedList.h"
 #include "services/NewsfeedText.h"
+#include "services/NumberText.h"
 
 namespace quorvia::newsfeed
 {
@@ -73,10 +74,9 @@ std::unique_ptr<juce::XmlElement> createCacheDocument (const juce::Array<NewsIte
 
 bool writeCacheDocument (const juce::XmlElement& document, const juce::File& file)
 {
-    if (file == juce::File() || file.isDirectory())
-        return false;
-
-    return document.writeTo (file, {});
+    // Two instances starting together both write the cache: each goes
+    // through its own temporary and one atomic replacement.
+    return writeDocumentReplacing (document, file);
 }
 
 } // namespace quorvia::newsfeed

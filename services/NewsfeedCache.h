@@ -33,8 +33,8 @@ juce::Array<NewsReadMarker> markersFromDocument (const juce::XmlElement* documen
     otherwise as the item says. */
 std::unique_ptr<juce::XmlElement> createCacheDocument (const juce::Array<NewsItem>& items, bool allRead);
 
-/** Writes the document in JUCE's default XML text format through a
-    temporary file that then replaces the target. False when that failed. */
+/** Writes the document in JUCE's default XML text format and replaces the
+    file in one atomic step (writeDocumentReplacing). False when that failed. */
 bool writeCacheDocument (const juce::XmlElement& document, const juce::File& file);
 
 } // namespace quorvia::newsfeed

@@ -1,6 +1,7 @@
 #include "services/NewsfeedList.h"
 
 #include "services/NewsfeedText.h"
+#include "services/NumberText.h"
 
 #include <cmath>
 #include <limits>
@@ -24,7 +25,7 @@ int schemeLength (const juce::String& address)
     return 0;
 }
 
-juce::String hostOf (const juce::String& address)
+juce::String authorityOf (const juce::String& address)
 {
     auto authority = address.substring (schemeLength (address));
     const auto end = authority.indexOfAnyOf ("/?#");
@@ -32,12 +33,95 @@ juce::String hostOf (const juce::String& address)
     if (end >= 0)
         authority = authority.substring (0, end);
 
-    authority = authority.fromLastOccurrenceOf ("@", false, false);
+    return authority;
+}
 
-    if (authority.startsWithChar ('['))
-        return authority.upToFirstOccurrenceOf ("]", true, false);
+juce::String hostAndPortOf (const juce::String& address)
+{
+    return authorityOf (address).fromLastOccurrenceOf ("@", false, false);
+}
 
-    return authority.upToFirstOccurrenceOf (":", false, false);
+juce::String hostOf (const juce::String& address)
+{
+    const auto hostAndPort = hostAndPortOf (address);
+
+    if (hostAndPort.startsWithChar ('['))
+        return hostAndPort.upToFirstOccurrenceOf ("]", true, false);
+
+    return hostAndPort.upToFirstOccurrenceOf (":", false, false);
+}
+
+juce::String portOf (const juce::String& address)
+{
+    const auto hostAndPort = hostAndPortOf (address);
+    const auto afterHost = hostAndPort.substring (hostOf (address).length());
+
+    if (afterHost.length() > 1 && afterHost.startsWithChar (':'))
+        return afterHost.substring (1);
+
+    return address.startsWithIgnoreCase ("https://") ? "443" : "80";
+}
+
+bool isHexDigit (juce::juce_wchar c) noexcept
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// The characters RFC 3986 allows in an address besides '%': unreserved,
+// general and sub-delimiters.
+bool isAddressCharacter (juce::juce_wchar c) noexcept
+{
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
+        return true;
+
+    for (auto* allowed = "-._~:/?#[]@!$&'()*+,;="; *allowed != 0; ++allowed)
+        if (c == static_cast<juce::juce_wchar> (*allowed))
+            return true;
+
+    return false;
+}
+
+// A '%' at p is followed by two hex digits. Steps with care: reading past
+// the string's end would leave it.
+bool isPercentEscape (juce::CharPointer_UTF8 p) noexcept
+{
+    for (int i = 0; i < 2; ++i)
+    {
+        ++p;
+
+        if (p.isEmpty() || ! isHexDigit (*p))
+            return false;
+    }
+
+    return true;
+}
+
+juce::String percentEncodedUtf8 (juce::juce_wchar c)
+{
+    juce::String encoded;
+    const auto character = juce::String::charToString (c);
+
+    for (auto* byte = character.toRawUTF8(); *byte != 0; ++byte)
+        encoded << '%' << juce::String::toHexString (static_cast<int> (static_cast<unsigned char> (*byte))).toUpperCase()
+                                                    .paddedLeft ('0', 2);
+
+    return encoded;
+}
+
+// For a query value: everything but the unreserved characters encoded.
+juce::String percentEncodedComponent (const juce::String& text)
+{
+    juce::String encoded;
+
+    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+    {
+        const auto c = *p;
+        const bool unreserved = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+                                || c == '-' || c == '.' || c == '_' || c == '~';
+        encoded << (unreserved ? juce::String::charToString (c) : percentEncodedUtf8 (c));
+    }
+
+    return encoded;
 }
 
 bool isDottedQuadIn127 (const juce::String& host)
@@ -101,10 +185,19 @@ juce::String joinRequestAddress (const juce::String& endpoint, const juce::Strin
 
 juce::String requestHeaders (const juce::String& credential)
 {
+    return requestHeaderLines (credential, true).joinIntoString ("\r\n") + "\r\n";
+}
+
+juce::StringArray requestHeaderLines (const juce::String& credential, bool withCredential)
+{
+    juce::StringArray lines { "Content-Type: application/json",
+                              juce::String ("User-Agent: ") + productName + "/" + productVersion };
+
     // Base64 never yields a line break, so no credential can add a header.
-    return juce::String ("Content-Type: application/json\r\n")
-         + "User-Agent: " + productName + "/" + productVersion + "\r\n"
-         + "Authorization: Basic " + juce::Base64::toBase64 (credential) + "\r\n";
+    if (withCredential)
+        lines.add ("Authorization: Basic " + juce::Base64::toBase64 (credential));
+
+    return lines;
 }
 
 bool isLoopbackHost (const juce::String& host)
@@ -115,8 +208,9 @@ bool isLoopbackHost (const juce::String& host)
 
 bool mayRequest (const juce::String& address)
 {
-    // Parsers disagree about a backslash in the authority; none is needed.
-    if (! isWebAddress (address) || address.containsChar ('\\'))
+    // Only RFC 3986 characters: parsers disagree about a backslash in the
+    // authority and the like, and none is needed.
+    if (! isRfc3986WebAddress (address))
         return false;
 
     if (address.startsWithIgnoreCase ("https://"))
@@ -125,18 +219,106 @@ bool mayRequest (const juce::String& address)
     return isLoopbackHost (hostOf (address));
 }
 
-bool isWebAddress (const juce::String& address)
+bool isRfc3986WebAddress (const juce::String& address)
 {
-    const auto start = schemeLength (address);
-
-    if (start == 0 || hostOf (address).isEmpty())
+    if (schemeLength (address) == 0 || hostOf (address).isEmpty())
         return false;
 
     for (auto p = address.getCharPointer(); ! p.isEmpty(); ++p)
-        if (*p <= ' ' || *p == 0x7f)
+    {
+        if (*p == '%' ? ! isPercentEscape (p) : ! isAddressCharacter (*p))
             return false;
+    }
 
     return true;
+}
+
+juce::String normaliseWebAddress (const juce::String& address)
+{
+    const auto start = schemeLength (address);
+
+    if (start == 0)
+        return {};
+
+    const auto authorityEnd = start + authorityOf (address).length();
+    juce::String normalised;
+    int index = 0;
+
+    for (auto p = address.getCharPointer(); ! p.isEmpty(); ++p, ++index)
+    {
+        const auto c = *p;
+
+        if (c == '%')
+        {
+            if (! isPercentEscape (p))
+                return {};
+
+            normalised << '%';
+        }
+        else if (c == '$')
+        {
+            normalised << "%24";
+        }
+        else if (c >= 0x80)
+        {
+            // An internationalised host would need IDNA; no news server
+            // needs one.
+            if (index < authorityEnd)
+                return {};
+
+            normalised << percentEncodedUtf8 (c);
+        }
+        else if (isAddressCharacter (c))
+        {
+            normalised += c;
+        }
+        else
+        {
+            return {};
+        }
+    }
+
+    if (hostOf (normalised).isEmpty())
+        return {};
+
+    return normalised;
+}
+
+bool isWebAddress (const juce::String& address)
+{
+    const auto normalised = normaliseWebAddress (address);
+    return normalised.isNotEmpty() && normalised == address;
+}
+
+juce::String withTrackingQuery (const juce::String& address, const juce::String& newsTag)
+{
+    const auto fragmentStart = address.indexOfChar ('#');
+    const auto beforeFragment = fragmentStart >= 0 ? address.substring (0, fragmentStart) : address;
+    const auto fragment = fragmentStart >= 0 ? address.substring (fragmentStart) : juce::String();
+
+    const auto separator = ! beforeFragment.containsChar ('?') ? "?"
+                         : (beforeFragment.endsWithChar ('?') || beforeFragment.endsWithChar ('&')) ? ""
+                                                                                                      : "&";
+
+    return beforeFragment + separator + "utm_source=" + percentEncodedComponent (newsTag)
+           + "&utm_medium=newsfeed&utm_campaign=plugin_newsfeed" + fragment;
+}
+
+bool mayFollowRedirect (const juce::String& from, const juce::String& to)
+{
+    if (! mayRequest (to) || authorityOf (to).containsChar ('@'))
+        return false;
+
+    return ! (from.startsWithIgnoreCase ("https://") && ! to.startsWithIgnoreCase ("https://"));
+}
+
+bool sameOrigin (const juce::String& a, const juce::String& b)
+{
+    const auto schemeA = a.substring (0, schemeLength (a)).toLowerCase();
+    const auto schemeB = b.substring (0, schemeLength (b)).toLowerCase();
+
+    return schemeA.isNotEmpty() && schemeA == schemeB && hostOf (a).equalsIgnoreCase (hostOf (b))
+           && hostOf (a).isNotEmpty() && portOf (a) == portOf (b);
 }
 
 juce::Array<NewsItem> readNewsList (int statusCode, const juce::String& body, const juce::String& newsTag)
@@ -144,9 +326,15 @@ juce::Array<NewsItem> readNewsList (int statusCode, const juce::String& body, co
     if (statusCode != 200 || body.getNumBytesAsUTF8() > maxReplyBytes || ! jsonNestingWithin (body, maxJsonDepth))
         return {};
 
+    // JUCE's parser overflows on long numbers; they are rewritten first.
+    juce::String screened;
+
+    if (! screenJsonNumbers (body, screened))
+        return {};
+
     juce::var parsed;
 
-    if (juce::JSON::parse (body, parsed).failed() || ! parsed.isArray())
+    if (juce::JSON::parse (screened, parsed).failed() || ! parsed.isArray())
         return {};
 
     const auto* elements = parsed.getArray();
@@ -176,12 +364,12 @@ juce::Array<NewsItem> readNewsList (int statusCode, const juce::String& body, co
         if (! item.isForThisPlugin && item.tags != generalNewsTag)
             continue;
 
-        const auto address = textOf (field ("url"));
+        const auto address = normaliseWebAddress (textOf (field ("url")));
 
-        if (! isWebAddress (address))
+        if (address.isEmpty())
             continue;
 
-        item.url = address + "?utm_source=" + newsTag + "&utm_medium=newsfeed&utm_campaign=plugin_newsfeed";
+        item.url = withTrackingQuery (address, newsTag);
         item.read = false;
         items.add (item);
     }

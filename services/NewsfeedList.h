@@ -31,6 +31,10 @@ juce::String joinRequestAddress (const juce::String& endpoint, const juce::Strin
 /** The request headers, in the order the server expects them. */
 juce::String requestHeaders (const juce::String& credential);
 
+/** The same headers as lines; without the credential when it is not for
+    this host (a redirect to another origin). */
+juce::StringArray requestHeaderLines (const juce::String& credential, bool withCredential);
+
 /** The request carries the credential, so it is only sent over https, or
     over plain http to this machine (127.0.0.0/8, localhost, ::1). Any other
     address, and any other scheme, is refused outright rather than sent
@@ -41,14 +45,45 @@ bool mayRequest (const juce::String& address);
     (with or without brackets). */
 bool isLoopbackHost (const juce::String& host);
 
-/** True for an http or https address with a host and no white space or
-    control characters: the only addresses ever handed to the browser. */
+/** True for an http or https address with a host, made only of the
+    characters RFC 3986 allows (a '%' always followed by two hex digits). */
+bool isRfc3986WebAddress (const juce::String& address);
+
+/** A news item's address in the form the plug-in keeps and opens, or empty
+    when the item is refused. Accepted: an http or https address with an
+    ASCII host. Characters outside ASCII in the path, query or fragment are
+    percent-encoded as UTF-8 (the standard mapping of an internationalised
+    address, which changes nothing the server sees), and so is '$', so that
+    nothing a shell expands inside double quotes is ever in it. Any other
+    character RFC 3986 does not allow - white space, control characters,
+    quotes, backslash, backquote, braces, angle brackets, '|', '^', a '%'
+    without two hex digits - refuses the item: such an address is broken or
+    hostile, and guessing what it meant could open another page. */
+juce::String normaliseWebAddress (const juce::String& address);
+
+/** True for an address that normaliseWebAddress keeps exactly as it is: the
+    only addresses ever handed to the browser. */
 bool isWebAddress (const juce::String& address);
 
+/** The address with the tracking query added to its query ('?' when it has
+    none, '&' after an existing one) and before any fragment. */
+juce::String withTrackingQuery (const juce::String& address, const juce::String& newsTag);
+
+/** Whether a redirect from one request address to the next may be followed:
+    the next must itself be one the plug-in may request (mayRequest), carry
+    no user name, and never step down from https to plain http. */
+bool mayFollowRedirect (const juce::String& from, const juce::String& to);
+
+/** Same scheme, host and port (the scheme's default port when none is
+    given). The credential is only sent to the origin it was set up for. */
+bool sameOrigin (const juce::String& a, const juce::String& b);
+
 /** The item list in a reply: only with status 200 and a JSON array, only
-    items tagged newsTag or "news" whose address is a web address, each
-    address with the tracking query appended. A reply that is too large, too
-    deeply nested or holds too many elements gives no items. */
+    items tagged newsTag or "news" whose address normaliseWebAddress keeps,
+    each in that form with the tracking query added. A reply that is too
+    large, too deeply nested, holds too many elements or a '-' that starts
+    no number gives no items; long numbers are read as far as a double holds
+    them (screenJsonNumbers), ids clamped to the range of int. */
 juce::Array<NewsItem> readNewsList (int statusCode, const juce::String& body, const juce::String& newsTag);
 
 /** The same for the raw bytes of a reply, which must be UTF-8. */

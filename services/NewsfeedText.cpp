@@ -1,5 +1,6 @@
 #include "services/NewsfeedText.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -196,33 +197,178 @@ bool jsonNestingWithin (const juce::String& text, int maxDepth)
     return true;
 }
 
-int readDecimalInt (const juce::String& text)
+namespace
 {
-    auto p = text.getCharPointer().findEndOfWhitespace();
-    bool negative = false;
+bool isAsciiDigit (juce::juce_wchar c) noexcept { return c >= '0' && c <= '9'; }
 
-    if (*p == '-' || *p == '+')
-    {
-        negative = (*p == '-');
+// One number as JUCE's parser sees it: the integer digits, an optional
+// fraction and an optional exponent.
+struct NumberToken
+{
+    bool negative = false;
+    juce::String integerDigits, fractionDigits;
+    bool hasExponent = false, negativeExponent = false;
+    juce::String exponentDigits;
+};
+
+juce::String withoutLeadingZeros (const juce::String& digits)
+{
+    auto p = digits.getCharPointer();
+
+    while (*p == '0')
         ++p;
+
+    return juce::String (p);
+}
+
+juce::String rewriteNumber (const NumberToken& n)
+{
+    // Exponents beyond this give infinity or zero for every mantissa a
+    // reply can hold, and stay far from the limits of JUCE's int.
+    constexpr std::int64_t exponentLimit = 999999;
+
+    std::int64_t exponent = 0;
+
+    for (auto p = n.exponentDigits.getCharPointer(); ! p.isEmpty(); ++p)
+        exponent = std::min<std::int64_t> (exponent * 10 + (*p - '0'), exponentLimit * 10);
+
+    if (n.negativeExponent)
+        exponent = -exponent;
+
+    juce::String digits = withoutLeadingZeros (n.integerDigits);
+    juce::String mantissa;
+
+    if (digits.isEmpty())
+    {
+        mantissa = "0" + (n.fractionDigits.isEmpty() ? juce::String() : "." + n.fractionDigits);
+    }
+    else
+    {
+        // d.ddd...e(exponent + number of integer digits - 1)
+        exponent += digits.length() - 1;
+        const auto rest = digits.substring (1) + n.fractionDigits;
+        mantissa = digits.substring (0, 1) + (rest.isEmpty() ? juce::String() : "." + rest);
     }
 
-    constexpr std::int64_t limit = static_cast<std::int64_t> (std::numeric_limits<int>::max()) + 1;
-    std::int64_t magnitude = 0;
+    exponent = std::clamp (exponent, -exponentLimit, exponentLimit);
+    return (n.negative ? "-" : "") + mantissa + "e" + juce::String (exponent);
+}
+} // namespace
 
-    for (; *p >= '0' && *p <= '9'; ++p)
-        if (magnitude < limit)
-            magnitude = magnitude * 10 + static_cast<std::int64_t> (*p - '0');
+bool screenJsonNumbers (const juce::String& text, juce::String& screened)
+{
+    // JUCE accumulates the integer digits in an int64 (18 digits always fit)
+    // and the exponent's significant digits in an int (9 always fit).
+    constexpr int safeIntegerDigits = 18;
+    constexpr int safeExponentDigits = 9;
 
-    const auto value = negative ? -magnitude : magnitude;
+    juce::String result;
+    auto copiedUpTo = text.getCharPointer();
+    juce::juce_wchar quote = 0;
+    auto p = text.getCharPointer();
 
-    if (value > std::numeric_limits<int>::max())
-        return std::numeric_limits<int>::max();
+    while (! p.isEmpty())
+    {
+        const auto c = *p;
 
-    if (value < std::numeric_limits<int>::min())
-        return std::numeric_limits<int>::min();
+        if (quote != 0)
+        {
+            ++p;
 
-    return static_cast<int> (value);
+            if (c == '\\')
+            {
+                if (p.isEmpty())
+                    break;
+
+                ++p; // the escaped character never closes the string
+            }
+            else if (c == quote)
+            {
+                quote = 0;
+            }
+
+            continue;
+        }
+
+        if (c == '"' || c == '\'')
+        {
+            quote = c;
+            ++p;
+            continue;
+        }
+
+        if (c != '-' && ! isAsciiDigit (c))
+        {
+            ++p;
+            continue;
+        }
+
+        const auto start = p;
+        NumberToken number;
+
+        if (c == '-')
+        {
+            number.negative = true;
+            ++p;
+
+            while (juce::CharacterFunctions::isWhitespace (*p))
+                ++p;
+
+            if (! isAsciiDigit (*p))
+                return false;
+        }
+
+        auto digitsFrom = p;
+
+        while (isAsciiDigit (*p))
+            ++p;
+
+        number.integerDigits = juce::String (digitsFrom, p);
+
+        if (*p == '.')
+        {
+            digitsFrom = ++p;
+
+            while (isAsciiDigit (*p))
+                ++p;
+
+            number.fractionDigits = juce::String (digitsFrom, p);
+        }
+
+        if (*p == 'e' || *p == 'E')
+        {
+            number.hasExponent = true;
+            ++p;
+
+            if (*p == '-' || *p == '+')
+            {
+                number.negativeExponent = (*p == '-');
+                ++p;
+            }
+
+            digitsFrom = p;
+
+            while (isAsciiDigit (*p))
+                ++p;
+
+            number.exponentDigits = withoutLeadingZeros (juce::String (digitsFrom, p));
+        }
+
+        if (number.integerDigits.length() <= safeIntegerDigits
+            && number.exponentDigits.length() <= safeExponentDigits)
+            continue;
+
+        result += juce::String (copiedUpTo, start);
+        result += rewriteNumber (number);
+        copiedUpTo = p;
+    }
+
+    if (copiedUpTo == text.getCharPointer())
+        screened = text;
+    else
+        screened = result + juce::String (copiedUpTo);
+
+    return true;
 }
 
 } // namespace quorvia::newsfeed

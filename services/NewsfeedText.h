@@ -35,9 +35,16 @@ std::unique_ptr<juce::XmlElement> parseSmallXml (const juce::String& text, int m
     the way JUCE's parser reads them, so brackets inside strings never count. */
 bool jsonNestingWithin (const juce::String& text, int maxDepth);
 
-/** Reads a decimal integer the way C does: leading white space, an optional
-    sign, then the leading digits. No digits gives 0; values outside the range
-    of int are clamped instead of overflowing. */
-int readDecimalInt (const juce::String& text);
+/** Makes every number in JSON text safe for JUCE's parser, which overflows
+    signed integers on an integer part of more than 18 digits and on an
+    exponent of more than 9. Such a number is rewritten into a form JUCE reads
+    without overflow and with the same value as far as a double holds it
+    (a long integer becomes its scientific form, a huge exponent one that
+    still gives infinity or zero), so a reply that merely carries a long
+    number somewhere stays readable. Text without such numbers comes back
+    unchanged. False for a '-' not followed by a digit, which JUCE would read
+    as a number made of whatever character follows. Strings are skipped the
+    way JUCE's parser reads them. */
+bool screenJsonNumbers (const juce::String& text, juce::String& screened);
 
 } // namespace quorvia::newsfeed

@@ -1,40 +1,76 @@
 #pragma once
 
 // What the preset bar asks of the user and the desktop: a file to save to,
-// a yes/no confirmation, showing a folder. The window uses the native
-// implementation; tests answer with their own.
+// a yes/no confirmation, showing a folder. Inside a host nothing may wait
+// for the user in a loop of its own, so every question is answered through
+// a callback: later, once the user has answered, or at once (the tests'
+// implementation). A question whose dialog is closed without an answer -
+// the editor closing, say - is answered "cancelled" or not at all; the
+// caller must cope with both.
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
+#include <memory>
 #include <optional>
+
+namespace juce
+{
+class Component;
+}
 
 namespace quorvia
 {
+
+class AsyncFileChooser;
+class AsyncMessageBox;
 
 class PresetDialogs
 {
 public:
     virtual ~PresetDialogs() = default;
 
-    /** A file to save to, or nothing when the user cancelled. */
-    virtual std::optional<juce::File> chooseSaveFile (const juce::String& title, const juce::File& initialLocation,
-                                                      const juce::String& filePattern) = 0;
+    /** Asks for a file to save to; the answer is nothing when the user
+        cancelled. */
+    virtual void chooseSaveFile (const juce::String& title, const juce::File& initialLocation,
+                                 const juce::String& filePattern,
+                                 std::function<void (std::optional<juce::File>)> whenChosen) = 0;
 
-    /** True when the user confirmed with OK. */
-    virtual bool confirm (const juce::String& title, const juce::String& message) = 0;
+    /** An OK/Cancel question; the answer is true for OK. */
+    virtual void confirm (const juce::String& title, const juce::String& message,
+                          std::function<void (bool)> whenAnswered) = 0;
 
     /** Shows the folder in the system's file browser. */
     virtual void revealFolder (const juce::File& folder) = 0;
 };
 
-/** The platform's own dialogs, run modally on the message thread. */
+/** The dialogs of the desktop: JUCE's file chooser (the platform's own where
+    JUCE has one) and an OK/Cancel alert box, both shown without a modal loop.
+    Dialogs still open when this object goes are closed unanswered. */
 class NativePresetDialogs final : public PresetDialogs
 {
 public:
-    std::optional<juce::File> chooseSaveFile (const juce::String& title, const juce::File& initialLocation,
-                                              const juce::String& filePattern) override;
-    bool confirm (const juce::String& title, const juce::String& message) override;
+    /** The alert boxes are centred on `associated` while it is on screen. */
+    explicit NativePresetDialogs (juce::Component* associated = nullptr);
+    ~NativePresetDialogs() override;
+
+    void chooseSaveFile (const juce::String& title, const juce::File& initialLocation, const juce::String& filePattern,
+                         std::function<void (std::optional<juce::File>)> whenChosen) override;
+    void confirm (const juce::String& title, const juce::String& message,
+                  std::function<void (bool)> whenAnswered) override;
     void revealFolder (const juce::File& folder) override;
+
+    /** A name typed without the pattern's extension gets it, as the native
+        save dialogs of other platforms do: a preset saved as "Bass" must
+        appear in the menu as Bass, not be left out as a file without
+        ".qvp". Other names are returned as they are. */
+    static juce::File withPatternExtension (const juce::File& chosen, const juce::String& filePattern);
+
+private:
+    juce::Component* associated;
+    std::unique_ptr<AsyncFileChooser> chooser;
+    std::unique_ptr<AsyncMessageBox> question;
+    std::unique_ptr<AsyncMessageBox> overwriteQuestion;
 };
 
 } // namespace quorvia

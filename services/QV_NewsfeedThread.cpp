@@ -36,13 +36,10 @@ void QV_NewsfeedThread::run()
 
 void QV_NewsfeedThread::exitSignalSent()
 {
-    // Runs on the thread that asks this one to stop, after threadShouldExit()
-    // has become true: download() either sees that flag before it publishes
-    // its stream, or its stream is cancelled here.
-    const juce::ScopedLock sl (streamLock);
-
-    if (activeStream != nullptr)
-        activeStream->cancel();
+    // Runs on the thread that asks this one to stop. Every later request
+    // is refused, and the one in flight returns at once: download() never
+    // waits for a connection, a reply or a name lookup after this.
+    request.cancel();
 }
 
 juce::Array<NewsItem> QV_NewsfeedThread::download()
@@ -52,61 +49,41 @@ juce::Array<NewsItem> QV_NewsfeedThread::download()
     if (disabled || ! server.hasEndpoint())
         return {};
 
-    const auto address = newsfeed::joinRequestAddress (server.endpoint, server.newsPath);
+    const auto firstAddress = newsfeed::joinRequestAddress (server.endpoint, server.newsPath);
 
-    if (! newsfeed::mayRequest (address))
+    if (! newsfeed::mayRequest (firstAddress))
         return {};
 
-    juce::WebInputStream stream (juce::URL::createWithoutParsing (address), false);
-    stream.withExtraHeaders (newsfeed::requestHeaders (server.credential))
-          .withConnectionTimeout (newsfeed::connectionTimeoutMs)
-          .withNumRedirectsToFollow (newsfeed::maxRedirects);
+    CancellableHttpGet::Options options;
+    options.connectionTimeoutMs = newsfeed::connectionTimeoutMs;
+    options.maxBodyBytes = newsfeed::maxReplyBytes;
 
+    // Redirects are followed here, not inside the request, so that every
+    // hop is checked as the first address was (https, or plain http to this
+    // machine only; never from https down to http), and the credential
+    // goes only to the origin it was set up for.
+    auto address = firstAddress;
+
+    for (int hop = 0; hop <= newsfeed::maxRedirects && ! threadShouldExit(); ++hop)
     {
-        const juce::ScopedLock sl (streamLock);
+        options.headers = newsfeed::requestHeaderLines (server.credential, newsfeed::sameOrigin (address, firstAddress));
+        const auto reply = request.get (address, options);
 
-        if (threadShouldExit())
+        if (! reply.completed || threadShouldExit())
             return {};
 
-        activeStream = &stream;
-    }
+        const bool isRedirect = reply.status >= 300 && reply.status < 400 && reply.redirectTo.isNotEmpty();
 
-    // Declared after the stream, so it is withdrawn before the stream dies.
-    const juce::ScopeGuard withdrawStream { [this]
-    {
-        const juce::ScopedLock sl (streamLock);
-        activeStream = nullptr;
-    } };
+        if (! isRedirect)
+            return newsfeed::readNewsReply (reply.status, reply.body.getData(), reply.body.getSize(), newsTag);
 
-    if (! stream.connect (nullptr) || threadShouldExit())
-        return {};
-
-    const auto statusCode = stream.getStatusCode();
-
-    if (statusCode != 200 || stream.getTotalLength() > static_cast<juce::int64> (newsfeed::maxReplyBytes))
-        return {};
-
-    juce::MemoryBlock body;
-    char buffer[8192];
-
-    for (;;)
-    {
-        const auto got = stream.read (buffer, static_cast<int> (sizeof (buffer)));
-
-        if (got <= 0 || threadShouldExit())
-            break;
-
-        if (body.getSize() + static_cast<size_t> (got) > newsfeed::maxReplyBytes)
+        if (! newsfeed::mayFollowRedirect (address, reply.redirectTo))
             return {};
 
-        body.append (buffer, static_cast<size_t> (got));
+        address = reply.redirectTo;
     }
 
-    // A transfer that broke off, timed out or was cancelled is no list.
-    if (threadShouldExit() || stream.isError())
-        return {};
-
-    return newsfeed::readNewsReply (statusCode, body.getData(), body.getSize(), newsTag);
+    return {}; // too many redirects
 }
 
 } // namespace quorvia

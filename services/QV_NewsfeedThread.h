@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/CancellableHttpGet.h"
 #include "services/NewsItem.h"
 #include "services/NewsfeedServerConfig.h"
 
@@ -15,14 +16,15 @@ namespace quorvia
 
     The owner sets the server and newsTag before starting the thread, and
     reads items only after isDone() has returned true. Stopping the thread
-    (stopThread, or destruction) also cancels a request in flight, so a
-    hanging server never holds up the host. */
+    (stopThread, or destruction) also abandons a request in flight at once,
+    so neither a hanging server nor a hanging name lookup holds up the host
+    when it closes a project or removes the plug-in. */
 class QV_NewsfeedThread : public juce::Thread,
                           private juce::Thread::Listener
 {
 public:
-    /** Upper bound for the exit wait at destruction; cancelling the request
-        normally ends the thread long before. */
+    /** Upper bound for the exit wait at destruction; abandoning the request
+        ends the thread long before. */
     static constexpr int stopTimeoutMs = 14000;
 
     QV_NewsfeedThread();
@@ -48,9 +50,8 @@ private:
     NewsfeedServerConfig server;
     bool disabled = false;
 
-    // Lets another thread cancel the request that download() is waiting on.
-    juce::CriticalSection streamLock;
-    juce::WebInputStream* activeStream = nullptr;
+    // What download() waits on; stopping the thread cancels it.
+    CancellableHttpGet request;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QV_NewsfeedThread)
 };

@@ -1,8 +1,8 @@
 #include "services/QV_PluginSettings.h"
 
 #include "services/DocumentFiles.h"
+#include "services/NumberText.h"
 
-#include <climits>
 #include <mutex>
 
 const char* const QV_PluginSettings::productName = "Subkarn";
@@ -28,30 +28,6 @@ juce::File& sharedFolderOverride()
 {
     static juce::File folder;
     return folder;
-}
-
-// Leading decimal digits as C's atoi reads them (white space, an optional
-// sign), saturating instead of overflowing on absurd digit runs.
-int leadingInteger (const juce::String& text)
-{
-    auto p = text.getCharPointer().findEndOfWhitespace();
-    bool negative = false;
-    if (*p == '-' || *p == '+')
-    {
-        negative = *p == '-';
-        ++p;
-    }
-
-    long long value = 0;
-    for (auto c = *p; c >= '0' && c <= '9'; c = *++p)
-    {
-        value = value * 10 + (c - '0');
-        if (value > static_cast<long long> (INT_MAX) + 1)
-            value = static_cast<long long> (INT_MAX) + 1;
-    }
-    if (negative)
-        value = -value;
-    return static_cast<int> (juce::jlimit (static_cast<long long> (INT_MIN), static_cast<long long> (INT_MAX), value));
 }
 
 void createFolderIfMissing (const juce::String& path)
@@ -130,7 +106,7 @@ void QV_PluginSettings::load()
         createFolderIfMissing (settingsPath);
         createFolderIfMissing (midiMapsPath);
 
-        const juce::File document (defaultSettingsPath + settingsFileName);
+        const auto document = quorvia::childOfStoredFolder (defaultSettingsPath, settingsFileName);
         if (! document.exists())
         {
             save();
@@ -153,8 +129,10 @@ void QV_PluginSettings::load()
         break;
     }
 
-    const auto userFolder = quorvia::fileFromStoredPath (presetsPath + "User/");
-    userPresetsPath = userFolder.isDirectory() ? presetsPath + "User/" : presetsPath;
+    // Joined as files: a stored presets path without its trailing separator
+    // still finds the folder inside it.
+    const auto userFolder = quorvia::childOfStoredFolder (presetsPath, "User");
+    userPresetsPath = userFolder.isDirectory() ? userFolder.getFullPathName() + "/" : presetsPath;
 }
 
 QV_PluginSettings::DocumentOutcome QV_PluginSettings::readDocument (const void* data, size_t size)
@@ -171,7 +149,7 @@ QV_PluginSettings::DocumentOutcome QV_PluginSettings::readDocument (const void* 
     if (element->getStringAttribute ("pluginName") != productName)
         return DocumentOutcome::foreignProduct;
 
-    settingsVersion = leadingInteger (element->getStringAttribute ("settingsVersion"));
+    settingsVersion = quorvia::readDecimalInt (element->getStringAttribute ("settingsVersion"));
     presetsPath = element->getStringAttribute ("presetsPath", defaultPresetsPath);
     samplesPath = element->getStringAttribute ("samplesPath", defaultSamplesPath);
     settingsPath = element->getStringAttribute ("settingsPath", defaultSettingsPath);
@@ -180,14 +158,14 @@ QV_PluginSettings::DocumentOutcome QV_PluginSettings::readDocument (const void* 
     newsfeedDisabled = element->getBoolAttribute ("newsfeedDisabled", false);
     usingLegacyParameters = element->getBoolAttribute ("usingLegacyParameters", false);
     guiSizeSaved = element->getBoolAttribute ("guiSizeSaved", false);
-    savedWidth = element->hasAttribute ("savedWidth") ? leadingInteger (element->getStringAttribute ("savedWidth")) : 960;
-    savedHeight = element->hasAttribute ("savedHeight") ? leadingInteger (element->getStringAttribute ("savedHeight")) : 540;
+    savedWidth = element->hasAttribute ("savedWidth") ? quorvia::readDecimalInt (element->getStringAttribute ("savedWidth")) : 960;
+    savedHeight = element->hasAttribute ("savedHeight") ? quorvia::readDecimalInt (element->getStringAttribute ("savedHeight")) : 540;
 
     if (const auto* custom = element->getChildByName (customSettingsTag))
     {
         customSettings.clear();
         for (int i = 0; i < custom->getNumAttributes(); ++i)
-            customSettings.add ({ custom->getAttributeName (i), custom->getAttributeValue (i).getDoubleValue(), i });
+            customSettings.add ({ custom->getAttributeName (i), quorvia::readDecimalDouble (custom->getAttributeValue (i)), i });
     }
 
     return DocumentOutcome::read;
@@ -227,8 +205,8 @@ bool QV_PluginSettings::save() const
     // folder keeps a current copy too, because that copy is the one the next
     // start reads. Without it, moving the settings folder would silently
     // lose every change made after the move.
-    const auto inForce = quorvia::fileFromStoredPath (settingsPath + settingsFileName);
-    const juce::File readAtStart (defaultSettingsPath + settingsFileName);
+    const auto inForce = quorvia::childOfStoredFolder (settingsPath, settingsFileName);
+    const auto readAtStart = quorvia::childOfStoredFolder (defaultSettingsPath, settingsFileName);
 
     bool written = quorvia::writeDocumentReplacing (*document, readAtStart);
     if (inForce != juce::File() && inForce != readAtStart)

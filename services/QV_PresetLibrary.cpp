@@ -18,16 +18,24 @@ namespace quorvia
 {
 namespace
 {
-// Which real folder this is, links followed: the same device and file number
-// means the same folder, however it was reached.
-std::string folderIdentity (const juce::File& folder)
+// Which real file or folder this is, links followed: the same device and
+// file number means the same one, however it was reached. Empty when it
+// cannot be told.
+std::string fileIdentity (const juce::File& file)
 {
    #if ! JUCE_WINDOWS
     struct stat info {};
-    if (::stat (folder.getFullPathName().toRawUTF8(), &info) == 0)
+    if (::stat (file.getFullPathName().toRawUTF8(), &info) == 0)
         return std::to_string (info.st_dev) + ":" + std::to_string (info.st_ino);
    #endif
-    return folder.getFullPathName().toStdString();
+    juce::ignoreUnused (file);
+    return {};
+}
+
+std::string folderIdentity (const juce::File& folder)
+{
+    const auto identity = fileIdentity (folder);
+    return identity.empty() ? folder.getFullPathName().toStdString() : identity;
 }
 
 struct Child
@@ -190,13 +198,26 @@ void QV_PresetLibrary::nextPreset()
         selectEntry (next);
 }
 
-bool QV_PresetLibrary::savePreset()
+void QV_PresetLibrary::savePreset (std::function<void (bool)> done)
 {
-    const auto chosen = dialogs.chooseSaveFile ("Save Preset", fileFromStoredPath (settings.userPresetsPath), "*.qvp");
-    if (! chosen.has_value() || *chosen == juce::File())
-        return false;
+    std::weak_ptr<bool> token = alive;
+    dialogs.chooseSaveFile ("Save Preset", fileFromStoredPath (settings.userPresetsPath), "*.qvp",
+                            [this, token, done = std::move (done)] (std::optional<juce::File> chosen)
+    {
+        if (token.lock() == nullptr)
+            return;
+        if (! chosen.has_value() || *chosen == juce::File())
+        {
+            if (done)
+                done (false);
+            return;
+        }
+        finishSave (*chosen, done);
+    });
+}
 
-    const auto& file = *chosen;
+void QV_PresetLibrary::finishSave (const juce::File& file, std::function<void (bool)> done)
+{
     const auto previousName = processor.presetName;
     processor.presetName = file.getFileNameWithoutExtension();
     settings.userPresetsPath = file.getFullPathName();
@@ -206,46 +227,92 @@ bool QV_PresetLibrary::savePreset()
         // Nothing was saved: the edits are still unsaved, and selecting an
         // entry now would load another preset over them.
         processor.presetName = previousName;
-        return false;
+        if (done)
+            done (false);
+        return;
     }
 
     settings.presetModified = false;
     rebuild (settings.presetsPath);
 
-    const auto found = presetNames.indexOf (file.getFileNameWithoutExtension(), false);
+    // By the file itself, not its name: "Bass" saved into User must not
+    // select (and load over the user's sound) a "Bass" in another folder.
+    const auto found = indexOfPresetFile (file);
     selectEntry (found >= 0 ? found : 1);
-    return true;
+    if (done)
+        done (true);
 }
 
-bool QV_PresetLibrary::deletePreset()
+void QV_PresetLibrary::deletePreset (std::function<void (bool)> done)
 {
     if (! juce::isPositiveAndBelow (currentIndex, presetPaths.size()))
-        return false;
+    {
+        if (done)
+            done (false);
+        return;
+    }
 
+    // The file and the position are those the user is asked about, whatever
+    // happens before the answer comes.
     const auto file = fileFromStoredPath (presetPaths[currentIndex]);
-    if (! dialogs.confirm ("Delete preset",
-                           "Do you want to permanently delete " + file.getFileNameWithoutExtension() + "?"))
-        return false;
-
-    if (file == juce::File() || ! file.deleteFile())
-        return false;
-
     const auto deletedIndex = currentIndex;
-    rebuild (settings.presetsPath);
-    const auto before = entryBefore (deletedIndex, presetPaths.size());
-    if (before >= 0)
-        selectEntry (before);
-    return true;
+    std::weak_ptr<bool> token = alive;
+
+    dialogs.confirm ("Delete preset", "Do you want to permanently delete " + file.getFileNameWithoutExtension() + "?",
+                     [this, token, file, deletedIndex, done = std::move (done)] (bool confirmed)
+    {
+        if (token.lock() == nullptr)
+            return;
+
+        const bool deleted = confirmed && file != juce::File() && file.deleteFile();
+        if (deleted)
+        {
+            rebuild (settings.presetsPath);
+            const auto before = entryBefore (deletedIndex, presetPaths.size());
+            if (before >= 0)
+                selectEntry (before);
+        }
+        if (done)
+            done (deleted);
+    });
 }
 
-void QV_PresetLibrary::resetPreset()
+int QV_PresetLibrary::indexOfPresetFile (const juce::File& file) const
 {
-    if (! dialogs.confirm (resetTitle, resetQuestion))
-        return;
+    for (int i = 0; i < presetPaths.size(); ++i)
+        if (juce::File (presetPaths[i]) == file)
+            return i;
 
-    loadEntry (currentIndex);
-    settings.presetModified = false;
-    setModified (false);
+    // Reached through another path (a linked folder): the same file on disk.
+    const auto identity = fileIdentity (file);
+    if (identity.empty())
+        return -1;
+
+    for (int i = 0; i < presetPaths.size(); ++i)
+        if (fileIdentity (juce::File (presetPaths[i])) == identity)
+            return i;
+
+    return -1;
+}
+
+void QV_PresetLibrary::resetPreset (std::function<void (bool)> done)
+{
+    const auto index = currentIndex;
+    std::weak_ptr<bool> token = alive;
+    dialogs.confirm (resetTitle, resetQuestion, [this, token, index, done = std::move (done)] (bool confirmed)
+    {
+        if (token.lock() == nullptr)
+            return;
+
+        if (confirmed)
+        {
+            loadEntry (index);
+            settings.presetModified = false;
+            setModified (false);
+        }
+        if (done)
+            done (confirmed);
+    });
 }
 
 void QV_PresetLibrary::randomizeParameters()

@@ -11,6 +11,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -73,18 +74,20 @@ public:
     void previousPreset();
     void nextPreset();
 
-    /** Asks for a file and writes the current preset fields to it. False
-        when cancelled or the write failed (the old file is then intact, the
-        mark stays and nothing is selected). */
-    bool savePreset();
+    /** Asks for a file and writes the current preset fields to it. The
+        dialogs answer later (or at once); `done` then hears whether a preset
+        was written: false when cancelled or the write failed (the old file is
+        then intact, the mark stays and nothing is selected). */
+    void savePreset (std::function<void (bool saved)> done = {});
 
     /** Deletes the selected preset file after confirmation and selects the
-        entry before it. False when cancelled or the file stayed. */
-    bool deletePreset();
+        entry before it. `done` hears false when cancelled or the file
+        stayed. */
+    void deletePreset (std::function<void (bool deleted)> done = {});
 
     /** Reloads the selected preset's file after confirmation, dropping the
-        edits. */
-    void resetPreset();
+        edits. `done` hears whether it was reloaded. */
+    void resetPreset (std::function<void (bool reset)> done = {});
 
     /** Random values for the unlocked, randomizable parameters; marks the
         preset edited. */
@@ -115,12 +118,19 @@ public:
 private:
     void addFolder (juce::PopupMenu& popup, const juce::File& folder, std::set<std::string>& visited);
     void loadEntry (int index);
+    int indexOfPresetFile (const juce::File& file) const;
     int entryBefore (int index, int count) const noexcept;
+
+    void finishSave (const juce::File& file, std::function<void (bool)> done);
 
     SubkarnAudioProcessor& processor;
     QV_PluginSettings& settings;
     PresetDialogs& dialogs;
     juce::String shownText;
+
+    // Answers of dialogs that outlive the library (the window closed while
+    // one was open) find this token gone and do nothing.
+    std::shared_ptr<bool> alive = std::make_shared<bool> (true);
 
     JUCE_DECLARE_NON_COPYABLE (QV_PresetLibrary)
 };

@@ -13,8 +13,12 @@ namespace
 {
 struct NoDialogs final : quorvia::PresetDialogs
 {
-    std::optional<juce::File> chooseSaveFile (const juce::String&, const juce::File&, const juce::String&) override { return {}; }
-    bool confirm (const juce::String&, const juce::String&) override { return false; }
+    void chooseSaveFile (const juce::String&, const juce::File&, const juce::String&,
+                         std::function<void (std::optional<juce::File>)> whenChosen) override { whenChosen ({}); }
+    void confirm (const juce::String&, const juce::String&, std::function<void (bool)> whenAnswered) override
+    {
+        whenAnswered (false);
+    }
     void revealFolder (const juce::File&) override {}
 };
 

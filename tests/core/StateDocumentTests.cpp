@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 using subkarn::test::makeProcessor;
@@ -141,6 +142,29 @@ TEST (StateDocument, ReaderRules)
     EXPECT_FLOAT_EQ (p->circuitParameter->getValue(), 0.25f);
     EXPECT_EQ (p->circuitIndex.load(), 6);
     EXPECT_EQ (p->presetName, "");
+}
+
+TEST (StateDocument, NumbersJuceWouldOverflowOnReadAsTheValuesTheyStandFor)
+{
+    // JUCE's getIntValue negates INT_MIN for "-2147483648", and its double
+    // reader multiplies a ten-digit exponent past int: undefined behaviour
+    // on host data. The same document with tame spellings of the same
+    // values must give the same instance.
+    auto wild = makeProcessor();
+    restoreHostState (*wild, "<Subkarn_Preset CurrentWidth=\"-2147483648\" CurrentHeight=\"99999999999999999999\" "
+                             "isHQ=\"1e-99999999999\" Dry=\"1e99999999999\" Oct1=\"-1E+12345678901\" "
+                             "Mix=\"7e-2147483649\"/>");
+    auto tame = makeProcessor();
+    restoreHostState (*tame, "<Subkarn_Preset CurrentWidth=\"-1\" CurrentHeight=\"2147483647\" isHQ=\"0\" "
+                             "Dry=\"1e999\" Oct1=\"-1e999\" Mix=\"0\"/>");
+
+    EXPECT_EQ (wild->editorWidth, 700);
+    EXPECT_EQ (wild->editorHeight, std::numeric_limits<int>::max());
+    EXPECT_EQ (stateText (*wild), stateText (*tame));
+
+    // Typed parameter text too.
+    EXPECT_EQ (wild->dryParameter->getValueForText ("1e99999999999"), wild->dryParameter->getValueForText ("1e999"));
+    EXPECT_EQ (wild->dryParameter->getValueForText ("-3e-99999999999"), wild->dryParameter->getValueForText ("0"));
 }
 
 TEST (StateDocument, HostRestoreCarriesWindowAndHqButPresetFilesDoNot)

@@ -1,6 +1,7 @@
 // The news list reader takes whatever the server (or anything between it
 // and the plug-in) sends. Any bytes must give a list of web addresses with
-// the tracking query, or nothing.
+// the tracking query and nothing a shell would act on, or nothing; a long
+// number must never reach JUCE's parser as it is.
 
 #include "services/NewsfeedList.h"
 
@@ -19,8 +20,12 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 
     for (const auto& item : items)
     {
+        // The tracking query sits in the address's query, before any fragment.
+        const auto query = item.url.upToFirstOccurrenceOf ("#", false, false).fromFirstOccurrenceOf ("?", false, false);
+
         if (! newsfeed::isWebAddress (item.url)
-            || ! item.url.endsWith ("?utm_source=subkarn&utm_medium=newsfeed&utm_campaign=plugin_newsfeed")
+            || ! query.endsWith ("utm_source=subkarn&utm_medium=newsfeed&utm_campaign=plugin_newsfeed")
+            || item.url.containsAnyOf ("$`\"\\ ")
             || (item.tags != tag && item.tags != "news")
             || item.isForThisPlugin != (item.tags == tag)
             || item.read)

@@ -182,22 +182,6 @@ TEST (NewsfeedCache, LoadsOnlyOrdinaryFiles)
     EXPECT_EQ (markersFromDocument (loadCacheDocument (good).get()).size(), 1);
 }
 
-TEST (NewsfeedText, ReadsDecimalIntegersLikeC)
-{
-    constexpr auto most = std::numeric_limits<int>::max();
-    constexpr auto least = std::numeric_limits<int>::min();
-
-    const std::vector<std::pair<const char*, int>> cases {
-        { "0", 0 },   { "17", 17 },      { "  17", 17 },       { "\t-17x", -17 },      { "+5", 5 },
-        { "", 0 },    { "-", 0 },        { "x1", 0 },          { "1 2", 1 },           { "2147483647", most },
-        { "2147483648", most },          { "-2147483648", least },  { "-2147483649", least },
-        { "123456789012345678901234567890", most },
-    };
-
-    for (const auto& [text, value] : cases)
-        EXPECT_EQ (readDecimalInt (text), value) << text;
-}
-
 TEST (NewsfeedServerConfig, LoadsTheServerSettingsFileOrNothing)
 {
     TempFolder temp;

@@ -2,6 +2,7 @@
 // download thread, the take-over on the message thread and the cache file.
 
 #include "NewsfeedTestServer.h"
+#include "SlowNameLookup.h"
 
 #include "services/NewsfeedCache.h"
 #include "services/NewsfeedList.h"
@@ -332,6 +333,63 @@ TEST_F (NewsfeedFeed, FollowsARedirectToTheList)
     const auto feed = runFeed (moving);
 
     EXPECT_EQ (idsOf (feed->items), (std::vector<int> { 2, 1 }));
+}
+
+TEST_F (NewsfeedFeed, RedirectsToAnotherOriginGoWithoutTheCredentialOrNotAtAll)
+{
+    // 127.0.0.1 and localhost are the same server but not the same origin.
+    const auto port = server.address().fromLastOccurrenceOf (":", false, false);
+    Reply elsewhere;
+    elsewhere.status = 302;
+    elsewhere.extraHeaders.set ("Location", "http://localhost:" + port + "/news");
+    server.setReply ("/old", elsewhere);
+    server.setReply ("/news", listReply ({ 2, 1 }));
+
+    auto moving = config();
+    moving.newsPath = "old";
+    const auto feed = runFeed (moving);
+
+    EXPECT_EQ (idsOf (feed->items), (std::vector<int> { 2, 1 }));
+    const auto requests = server.requests();
+    ASSERT_EQ (requests.size(), 2u);
+    EXPECT_TRUE (requests[0].headerLines.contains ("Authorization: Basic dXNlcjpzZWNyZXQ="));
+    EXPECT_TRUE (requests[1].requestLine.startsWith ("GET /news "));
+
+    for (const auto& line : requests[1].headerLines)
+        EXPECT_FALSE (line.startsWithIgnoreCase ("Authorization")) << line;
+
+    // Plain http to anywhere but this machine is never followed.
+    Reply away;
+    away.status = 301;
+    away.extraHeaders.set ("Location", "http://192.0.2.1/news");
+    server.setReply ("/old", away);
+    const auto refused = runFeed (moving);
+
+    EXPECT_TRUE (refused->items.isEmpty());
+    EXPECT_EQ (server.requests().size(), 3u);
+}
+
+TEST_F (NewsfeedFeed, DestructionDuringAHangingNameLookupReturnsPromptly)
+{
+    auto hanging = config();
+    hanging.endpoint = "https://news" + juce::String (slowlookup::hangingSuffix) + "/api";
+    const auto lookupsBefore = slowlookup::started();
+
+    auto feed = startFeed (hanging);
+    ASSERT_TRUE (runUntil ([&] { return slowlookup::started() > lookupsBefore; }, 10000));
+    EXPECT_FALSE (feed->thread.isDone());
+
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    feed.reset();
+    const auto elapsed = juce::Time::getMillisecondCounterHiRes() - started;
+
+    // The lookup waits up to 30 s; libcurl used to join it on cancel.
+    EXPECT_LT (elapsed, 2000.0);
+    std::cout << "destruction took " << elapsed << " ms\n";
+
+    // The abandoned lookup ends on libcurl's own thread.
+    slowlookup::releaseAll();
+    EXPECT_TRUE (slowlookup::waitUntilNoneWaiting (10000));
 }
 
 TEST_F (NewsfeedFeed, ASilentServerTimesOut)

@@ -1,6 +1,7 @@
 // The request and the reply reader, without threads or sockets.
 
 #include "services/NewsfeedList.h"
+#include "services/NewsfeedText.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,6 @@ using namespace quorvia::newsfeed;
 namespace
 {
 const juce::String tag ("subkarn");
-const juce::String tracking ("?utm_source=subkarn&utm_medium=newsfeed&utm_campaign=plugin_newsfeed");
 
 std::vector<int> idsOf (const juce::Array<NewsItem>& items)
 {
@@ -111,28 +111,37 @@ TEST (NewsfeedList, KeepsOnlyTheProductTagOrNews)
     ASSERT_EQ (idsOf (untagged), (std::vector<int> { 2 }));
 }
 
-TEST (NewsfeedList, AppendsTheTrackingQueryToWebAddressesOnly)
+TEST (NewsfeedList, KeepsOnlyWebAddressesWithTheTrackingQueryInTheirQuery)
 {
     struct Case
     {
         juce::String url;
-        bool kept;
+        juce::String kept; // empty: the item is refused
     };
 
+    const juce::String query ("utm_source=subkarn&utm_medium=newsfeed&utm_campaign=plugin_newsfeed");
     const std::vector<Case> cases {
-        { "https://example.com/post", true },
-        { "http://example.com/post", true },
-        { "HTTPS://Example.com/post", true },
-        { "https://example.com/a?x=1", true }, // the query is appended even after an existing one
-        { "javascript:alert(1)", false },
-        { "file:///etc/passwd", false },
-        { "ftp://example.com/x", false },
-        { "//example.com/x", false },
-        { "https://", false },
-        { "https:///path", false },
-        { "https://exa mple.com", false },
-        { "https://example.com/\\u0007", false },
-        { "", false },
+        { "https://example.com/post", "https://example.com/post?" + query },
+        { "http://example.com/post", "http://example.com/post?" + query },
+        { "HTTPS://Example.com/post", "HTTPS://Example.com/post?" + query },
+        // An existing query gets '&', and the fragment stays at the end.
+        { "https://example.com/a?x=1", "https://example.com/a?x=1&" + query },
+        { "https://example.com/a?", "https://example.com/a?" + query },
+        { "https://example.com/a?x=1&", "https://example.com/a?x=1&" + query },
+        { "https://example.com/a#part", "https://example.com/a?" + query + "#part" },
+        { "https://example.com/a?x=1#p?q", "https://example.com/a?x=1&" + query + "#p?q" },
+        { "https://example.com/%7Euser/(1);a=b,c!*+'@:", "https://example.com/%7Euser/(1);a=b,c!*+'@:?" + query },
+        // Outside ASCII in the path: encoded as UTF-8, as a browser sends it.
+        { juce::CharPointer_UTF8 ("https://example.com/caf\xc3\xa9"), "https://example.com/caf%C3%A9?" + query },
+        { "javascript:alert(1)", {} },
+        { "file:///etc/passwd", {} },
+        { "ftp://example.com/x", {} },
+        { "//example.com/x", {} },
+        { "https://", {} },
+        { "https:///path", {} },
+        { "https://exa mple.com", {} },
+        { "https://example.com/\\u0007", {} },
+        { "", {} },
     };
 
     for (const auto& c : cases)
@@ -140,16 +149,62 @@ TEST (NewsfeedList, AppendsTheTrackingQueryToWebAddressesOnly)
         const auto body = "[" + item (1, "news", c.url) + "]";
         const auto items = readNewsList (200, body, tag);
 
-        ASSERT_EQ (items.size(), c.kept ? 1 : 0) << c.url;
+        ASSERT_EQ (items.size(), c.kept.isEmpty() ? 0 : 1) << c.url;
 
-        if (c.kept)
+        if (! c.kept.isEmpty())
         {
-            EXPECT_EQ (items[0].url, c.url + tracking);
+            EXPECT_EQ (items[0].url, c.kept);
+            EXPECT_TRUE (isWebAddress (items[0].url)) << items[0].url;
         }
     }
 
     const auto numeric = readNewsList (200, "[{\"id\":1,\"url\":5,\"tags\":\"news\"}]", tag);
     EXPECT_TRUE (numeric.isEmpty());
+
+    // The tag is a query value: encoded where it needs it.
+    EXPECT_EQ (withTrackingQuery ("https://e.com/", "sub karn&x=1"),
+               "https://e.com/?utm_source=sub%20karn%26x%3D1&utm_medium=newsfeed&utm_campaign=plugin_newsfeed");
+}
+
+TEST (NewsfeedList, ItemAddressesNeverCarryWhatAShellWouldInterpret)
+{
+    // JUCE opens addresses on Linux through "/bin/sh -c" with the address in
+    // double quotes; the news menu opens whatever the server sent.
+    struct Case
+    {
+        juce::String url;
+        juce::String kept; // empty: refused
+    };
+
+    const std::vector<Case> cases {
+        { "https://example.com/$(touch${IFS}/tmp/x)", {} },   // braces
+        { "https://example.com/$(touch /tmp/x)", {} },        // a space
+        { "https://example.com/`id`", {} },
+        { "https://example.com/\\\"; id; \\\"", {} },
+        { "https://example.com/a|b", {} },
+        { "https://example.com/<a>", {} },
+        { "https://example.com/a^b", {} },
+        { "https://example.com/a\\b", {} },
+        { "https://example.com/a%zz", {} },
+        { "https://example.com/a%4", {} },
+        { "https://example.com/a\nb", {} },
+        { juce::CharPointer_UTF8 ("https://ex\xc3\xa4mple.com/"), {} }, // no IDNA for hosts
+        // '$' is allowed by RFC 3986 but expands inside double quotes: encoded.
+        { "https://example.com/$(id)", "https://example.com/%24(id)" },
+        { "https://example.com/a?p=$HOME", "https://example.com/a?p=%24HOME" },
+    };
+
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (normaliseWebAddress (c.url), c.kept) << c.url;
+
+        const auto items = readNewsList (200, "[" + item (1, "news", c.url.replace ("\\", "\\\\").replace ("\"", "\\\"")) + "]", tag);
+        EXPECT_EQ (items.size(), c.kept.isEmpty() ? 0 : 1) << c.url;
+
+        for (const auto& kept : items)
+            for (auto* unsafe : { "$", "`", "\"", "\\", " " })
+                EXPECT_FALSE (kept.url.contains (unsafe)) << kept.url;
+    }
 }
 
 TEST (NewsfeedList, ReadsIdsOfEveryJsonKindWithoutOverflow)
@@ -269,4 +324,136 @@ TEST (NewsfeedRequest, CredentialTravelsOnlyOverHttpsOrToThisMachine)
 
     for (const auto& c : cases)
         EXPECT_EQ (mayRequest (c.address), c.allowed) << c.address;
+}
+
+TEST (NewsfeedList, LongNumbersReadWithoutOverflowAndValidRepliesAsBefore)
+{
+    constexpr auto most = std::numeric_limits<int>::max();
+    constexpr auto least = std::numeric_limits<int>::min();
+    const juce::String rest (",\"url\":\"https://e.com\",\"tags\":\"news\"");
+
+    struct Case
+    {
+        const char* name;
+        juce::String reply;
+        std::vector<int> ids; // empty: the reply fails
+    };
+
+    const std::vector<Case> cases {
+        { "a 30-digit id", "[{\"id\":123456789012345678901234567890" + rest + "}," + item (2, "news") + "]", { most, 2 } },
+        { "a negative 30-digit id", "[{\"id\":-123456789012345678901234567890" + rest + "}]", { least } },
+        { "a 20-digit count beside the items",
+          "[{\"id\":3,\"count\":12345678901234567890" + rest + "},{\"id\":4,\"count\":-99999999999999999999" + rest + "}]",
+          { 3, 4 } },
+        { "a long integer part before a fraction", "[{\"id\":1234567890123456789012.5e-3" + rest + "}]", { most } },
+        { "an exponent of eleven digits", "[{\"id\":1e99999999999" + rest + "},{\"id\":-2E+12345678901" + rest + "}]",
+          { most, least } },
+        { "a tiny number", "[{\"id\":5e-99999999999" + rest + "}]", { 0 } },
+        { "long digits inside strings are text", "[{\"id\":\"123456789012345678901234567890\"" + rest + "}]", { most } },
+        // JUCE reads '-' followed by anything as a number of that character.
+        { "a sign without digits", "[{\"id\":-x12345678901234567890" + rest + "}]", {} },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (idsOf (readNewsList (200, c.reply, tag)), c.ids) << c.name;
+
+    const auto titled = readNewsList (200, "[{\"id\":1,\"title\":\"Win 123456789012345678901234567890 $\"" + rest + "}]", tag);
+    ASSERT_EQ (titled.size(), 1);
+    EXPECT_EQ (titled[0].title, "Win 123456789012345678901234567890 $");
+}
+
+TEST (NewsfeedText, NumberScreenLeavesReadableRepliesAloneAndKeepsTheValueOfLongOnes)
+{
+    // Everything JUCE already reads safely comes back byte for byte.
+    for (const auto* text : { "[]", "[1, -2, 3.25, -0.5e-7, 1E+308, 123456789012345678, -123456789012345678]",
+                              "[{\"id\":2147483647,\"x\":0.12345678901234567890123456789}]",
+                              "[\"-\", 'it\\'s', \"\\\"-x\\\"\", \"99999999999999999999999\"]",
+                              "[1e000000000000000000005, 7e-999999999]" })
+    {
+        juce::String screened;
+        ASSERT_TRUE (newsfeed::screenJsonNumbers (text, screened)) << text;
+        EXPECT_EQ (screened, juce::String (text));
+    }
+
+    struct Case
+    {
+        const char* text;
+        double value;
+    };
+
+    constexpr auto inf = std::numeric_limits<double>::infinity();
+    const std::vector<Case> cases {
+        { "[123456789012345678901234567890]", 1.2345678901234568e29 },
+        { "[- 000000000000000000000000000000012]", -12.0 },
+        { "[0000000000000000000000.5]", 0.5 },
+        { "[12345678901234567890.25e-10]", 1234567890.123456789025 },
+        { "[1e99999999999]", inf },
+        { "[-1.5e-99999999999]", -0.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::String screened;
+        ASSERT_TRUE (newsfeed::screenJsonNumbers (c.text, screened)) << c.text;
+
+        juce::var parsed;
+        ASSERT_TRUE (juce::JSON::parse (screened, parsed).wasOk()) << screened;
+        EXPECT_DOUBLE_EQ (static_cast<double> (parsed[0]), c.value) << c.text << " -> " << screened;
+    }
+}
+
+TEST (NewsfeedRequest, RedirectsAreCheckedHopByHop)
+{
+    struct Case
+    {
+        const char* from;
+        const char* to;
+        bool follow;
+    };
+
+    const std::vector<Case> cases {
+        { "https://a.com/x", "https://a.com/y", true },
+        { "https://a.com/x", "https://b.com/y", true }, // followed, but without the credential (sameOrigin)
+        { "http://127.0.0.1:81/x", "http://localhost:81/y", true },
+        { "http://127.0.0.1/x", "https://a.com/y", true },
+        { "https://a.com/x", "http://a.com/y", false }, // never down to plain http
+        { "https://a.com/x", "http://127.0.0.1/y", false },
+        { "http://127.0.0.1/x", "http://a.com/y", false },
+        { "https://a.com/x", "https://user@b.com/y", false },
+        { "https://a.com/x", "https://a.com@b.com/y", false },
+        { "https://a.com/x", "ftp://a.com/y", false },
+        { "https://a.com/x", "file:///etc/passwd", false },
+        { "https://a.com/x", "https://a.com/a b", false },
+        { "https://a.com/x", "", false },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (mayFollowRedirect (c.from, c.to), c.follow) << c.from << " -> " << c.to;
+}
+
+TEST (NewsfeedRequest, TheCredentialStaysWithItsOrigin)
+{
+    struct Case
+    {
+        const char* a;
+        const char* b;
+        bool same;
+    };
+
+    const std::vector<Case> cases {
+        { "https://a.com/x", "https://A.com:443/y?q", true },
+        { "http://127.0.0.1:8080/", "http://127.0.0.1:8080/other", true },
+        { "http://[::1]:80/", "http://[::1]/", true },
+        { "https://a.com/", "http://a.com/", false },
+        { "https://a.com/", "https://a.com:8443/", false },
+        { "https://a.com/", "https://b.a.com/", false },
+        { "http://127.0.0.1:8080/", "http://localhost:8080/", false },
+        { "", "", false },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (sameOrigin (c.a, c.b), c.same) << c.a << " | " << c.b;
+
+    EXPECT_EQ (requestHeaderLines ("user:secret", false),
+               juce::StringArray ({ "Content-Type: application/json", "User-Agent: Subkarn/1.2.1" }));
 }

@@ -14,6 +14,8 @@ using subkarn::testing::ScratchFolder;
 
 namespace
 {
+// Answers every question at once, as the user would have, or - with
+// deferAnswers - keeps the questions open until the test answers them.
 struct AnsweringDialogs final : quorvia::PresetDialogs
 {
     std::optional<juce::File> saveAnswer;
@@ -21,17 +23,36 @@ struct AnsweringDialogs final : quorvia::PresetDialogs
     juce::StringArray asked; // every question, as "title | message" or "title | location | pattern"
     juce::Array<juce::File> revealed;
 
-    std::optional<juce::File> chooseSaveFile (const juce::String& title, const juce::File& initialLocation,
-                                              const juce::String& filePattern) override
+    bool deferAnswers = false;
+    std::vector<std::function<void()>> openQuestions;
+
+    void chooseSaveFile (const juce::String& title, const juce::File& initialLocation, const juce::String& filePattern,
+                         std::function<void (std::optional<juce::File>)> whenChosen) override
     {
         asked.add (title + " | " + initialLocation.getFullPathName() + " | " + filePattern);
-        return saveAnswer;
+        answer ([this, whenChosen] { whenChosen (saveAnswer); });
     }
 
-    bool confirm (const juce::String& title, const juce::String& message) override
+    void confirm (const juce::String& title, const juce::String& message, std::function<void (bool)> whenAnswered) override
     {
         asked.add (title + " | " + message);
-        return confirmAnswer;
+        answer ([this, whenAnswered] { whenAnswered (confirmAnswer); });
+    }
+
+    void answer (std::function<void()> reply)
+    {
+        if (deferAnswers)
+            openQuestions.push_back (std::move (reply));
+        else
+            reply();
+    }
+
+    void answerAll()
+    {
+        auto questions = std::move (openQuestions);
+        openQuestions.clear();
+        for (auto& reply : questions)
+            reply();
     }
 
     void revealFolder (const juce::File& folder) override { revealed.add (folder); }
@@ -98,6 +119,22 @@ protected:
     }
 
     float dry() const { return processor->dryParameter->getValue(); }
+
+    // The actions with the answer they report; the dialogs above answer
+    // before the call returns.
+    bool save()
+    {
+        bool saved = false;
+        library->savePreset ([&saved] (bool result) { saved = result; });
+        return saved;
+    }
+
+    bool remove()
+    {
+        bool deleted = false;
+        library->deletePreset ([&deleted] (bool result) { deleted = result; });
+        return deleted;
+    }
 };
 } // namespace
 
@@ -295,7 +332,7 @@ TEST_F (PresetLibrary, SavingWritesThePresetFieldsAndSelectsTheNewFile)
     const auto target = presets.getChildFile ("User/b.qvp");
     dialogs.saveAnswer = target;
     const auto userFolder = processor->settings->userPresetsPath;
-    ASSERT_TRUE (library->savePreset());
+    ASSERT_TRUE (save());
 
     EXPECT_EQ (dialogs.asked, juce::StringArray ({ "Save Preset | " + juce::File (userFolder).getFullPathName() + " | *.qvp" }));
     const auto xml = juce::parseXML (target);
@@ -326,10 +363,52 @@ TEST_F (PresetLibrary, SavingOutsideTheTreeSelectsTheSecondEntry)
 
     dialogs.saveAnswer = scratch.root().getChildFile ("Desktop/mine.qvp");
     dialogs.saveAnswer->getParentDirectory().createDirectory();
-    ASSERT_TRUE (library->savePreset());
+    ASSERT_TRUE (save());
     EXPECT_TRUE (dialogs.saveAnswer->existsAsFile());
     EXPECT_EQ (library->currentIndex, 1);
     EXPECT_EQ (library->getText(), "b");
+}
+
+TEST_F (PresetLibrary, SavingANameThatExistsInAnotherFolderSelectsTheSavedFile)
+{
+    // Factory/Bass comes first in the menu; the user saves User/Bass.
+    addPreset ("Factory/Bass.qvp", 0.1f);
+    addPreset ("Factory/Lead.qvp", 0.2f);
+    presets.getChildFile ("User").createDirectory();
+    openWindow();
+    library->menuItemChosen (2);
+    processor->dryParameter->setValue (0.65f);
+
+    struct Case
+    {
+        const char* name;
+        juce::File chosen; // as the dialog hands it back
+    };
+
+    const auto linked = scratch.root().getChildFile ("linked-user");
+    ASSERT_EQ (::symlink (presets.getChildFile ("User").getFullPathName().toRawUTF8(),
+                          linked.getFullPathName().toRawUTF8()), 0);
+
+    const Case cases[] = {
+        { "the user folder", presets.getChildFile ("User/Bass.qvp") },
+        { "the same folder through a link", linked.getChildFile ("Bass.qvp") },
+    };
+
+    for (const auto& c : cases)
+    {
+        dialogs.saveAnswer = c.chosen;
+        ASSERT_TRUE (save()) << c.name;
+
+        EXPECT_EQ (library->presetNames, juce::StringArray ({ "Bass", "Lead", "Bass" })) << c.name;
+        EXPECT_EQ (library->currentIndex, 2) << c.name;
+        EXPECT_EQ (library->getText(), "Bass") << c.name;
+
+        // Nothing was loaded over the sound just saved, and a delete now
+        // would take the user's file, not the factory one.
+        EXPECT_FLOAT_EQ (dry(), 0.65f) << c.name;
+        EXPECT_EQ (juce::File (library->presetPaths[library->currentIndex]), presets.getChildFile ("User/Bass.qvp"))
+            << c.name;
+    }
 }
 
 TEST_F (PresetLibrary, ACancelledOrFailedSaveChangesNothing)
@@ -342,11 +421,11 @@ TEST_F (PresetLibrary, ACancelledOrFailedSaveChangesNothing)
     library->setModified (true);
 
     dialogs.saveAnswer.reset();
-    EXPECT_FALSE (library->savePreset());
+    EXPECT_FALSE (save());
 
     const auto before = existing.loadFileAsString();
     dialogs.saveAnswer = existing;
-    const auto saved = subkarn::testing::withTinyFileSizeLimit ([&] { return library->savePreset(); });
+    const auto saved = subkarn::testing::withTinyFileSizeLimit ([&] { return save(); });
 
     EXPECT_FALSE (saved);
     EXPECT_EQ (existing.loadFileAsString(), before);
@@ -379,7 +458,7 @@ TEST_F (PresetLibrary, DeletingSelectsTheEntryBefore)
         library->menuItemChosen (c.selected + 1);
         const auto victim = library->presetNames[c.selected];
 
-        ASSERT_TRUE (library->deletePreset());
+        ASSERT_TRUE (remove());
         EXPECT_EQ (dialogs.asked, juce::StringArray ({ "Delete preset | Do you want to permanently delete " + victim + "?" }));
         EXPECT_FALSE (presets.getChildFile (victim + ".qvp").exists());
         EXPECT_EQ (library->presetNames.size(), 2);
@@ -396,10 +475,44 @@ TEST_F (PresetLibrary, DeletingNeedsConfirmation)
     library->menuItemChosen (1);
 
     dialogs.confirmAnswer = false;
-    EXPECT_FALSE (library->deletePreset());
+    EXPECT_FALSE (remove());
     EXPECT_TRUE (a.existsAsFile());
     EXPECT_EQ (library->presetNames.size(), 2);
     EXPECT_EQ (library->currentIndex, 0);
+}
+
+TEST_F (PresetLibrary, LateAnswersActOnWhatWasAskedAndReachNoLibraryThatIsGone)
+{
+    addPreset ("a.qvp", 0.1f);
+    addPreset ("b.qvp", 0.2f);
+    addPreset ("c.qvp", 0.3f);
+    openWindow();
+    library->menuItemChosen (2);
+
+    dialogs.deferAnswers = true;
+    bool deleted = false;
+    library->deletePreset ([&deleted] (bool result) { deleted = result; });
+    EXPECT_FALSE (deleted);
+    EXPECT_TRUE (presets.getChildFile ("b.qvp").existsAsFile()); // nothing before the answer
+
+    library->menuItemChosen (3); // the shown preset changes meanwhile (a host restore, say)
+    dialogs.answerAll();
+    EXPECT_TRUE (deleted);
+    EXPECT_FALSE (presets.getChildFile ("b.qvp").exists()); // the one the user was asked about
+    EXPECT_TRUE (presets.getChildFile ("c.qvp").existsAsFile());
+    EXPECT_EQ (library->getText(), "a");
+
+    // The window closes with its questions still open.
+    processor->dryParameter->setValue (0.9f);
+    dialogs.saveAnswer = presets.getChildFile ("late.qvp");
+    library->savePreset();
+    library->resetPreset();
+    library->deletePreset();
+    library.reset();
+    dialogs.answerAll();
+    EXPECT_FALSE (presets.getChildFile ("late.qvp").exists());
+    EXPECT_TRUE (presets.getChildFile ("a.qvp").existsAsFile());
+    EXPECT_FLOAT_EQ (dry(), 0.9f);
 }
 
 TEST_F (PresetLibrary, ResetReloadsTheSelectedFileAfterConfirmation)

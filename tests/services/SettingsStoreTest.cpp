@@ -1,5 +1,6 @@
 #include "SettingsTestHelpers.h"
 
+#include "processor/SubkarnAudioProcessor.h"
 #include "services/DocumentFiles.h"
 
 #include <gtest/gtest.h>
@@ -259,10 +260,18 @@ TEST_F (SettingsStore, NumbersReadTheirLeadingDigits)
     EXPECT_EQ (s.savedWidth, 1200);
     EXPECT_EQ (s.savedHeight, 0);
 
-    ScratchFolder::write (scratch.settingsDocument(), ours ("settingsVersion=\"99999999999999999999\" savedWidth=\"-99999999999999999\""));
+    // Numbers JUCE's own readers would overflow on are clamped or read as
+    // the infinity or zero they stand for.
+    ScratchFolder::write (scratch.settingsDocument(),
+                          ours ("settingsVersion=\"99999999999999999999\" savedWidth=\"-99999999999999999\" savedHeight=\"-2147483648\"",
+                                "<CUSTOM_SETTINGS big=\"1e99999999999\" small=\"-5e-99999999999\"/>"));
     const auto absurd = loaded();
     EXPECT_EQ (absurd.settingsVersion, std::numeric_limits<int>::max());
     EXPECT_EQ (absurd.savedWidth, std::numeric_limits<int>::min());
+    EXPECT_EQ (absurd.savedHeight, std::numeric_limits<int>::min());
+    ASSERT_EQ (absurd.customSettings.size(), 2);
+    EXPECT_EQ (absurd.customSettings[0].value, std::numeric_limits<double>::infinity());
+    EXPECT_EQ (absurd.customSettings[1].value, 0.0);
 }
 
 TEST_F (SettingsStore, CustomSettingsAreKeptAndWrittenBackInOrder)
@@ -325,6 +334,28 @@ TEST_F (SettingsStore, AMovedSettingsFolderKeepsTheCopyReadAtStartCurrent)
     EXPECT_EQ (next.savedWidth, 1111);
     EXPECT_TRUE (next.guiSizeSaved);
     EXPECT_EQ (next.settingsPath, moved.getFullPathName() + "/");
+}
+
+TEST_F (SettingsStore, FolderPathsWithoutTheirSeparatorStillNameTheFolder)
+{
+    // Paths typed or picked in the settings window may lack the final "/".
+    const auto moved = scratch.root().getChildFile ("Moved");
+    const auto presets = scratch.root().getChildFile ("MyPresets");
+    moved.createDirectory();
+    presets.getChildFile ("User").createDirectory();
+    ScratchFolder::write (scratch.settingsDocument(),
+                          ours ("settingsVersion=\"3\" settingsPath=\"" + moved.getFullPathName() + "\" presetsPath=\""
+                                + presets.getFullPathName() + "\""));
+
+    auto s = loaded();
+    EXPECT_EQ (s.userPresetsPath, presets.getFullPathName() + "/User/");
+    EXPECT_TRUE (s.save());
+    EXPECT_TRUE (moved.getChildFile ("Subkarn.qvs").existsAsFile());
+    EXPECT_FALSE (scratch.root().getChildFile ("MovedSubkarn.qvs").exists());
+
+    // The news feed's files go into that folder too.
+    SubkarnAudioProcessor processor;
+    EXPECT_EQ (juce::File (processor.newsfeed.cacheFile), moved.getChildFile ("newsfeed.xml"));
 }
 
 TEST_F (SettingsStore, ARelativeSettingsPathNeverSendsTheDocumentToTheWorkingFolder)

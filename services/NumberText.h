@@ -1,0 +1,25 @@
+#pragma once
+
+// Numbers read from text that comes from outside the plug-in: host state,
+// preset and settings documents, typed parameter text, the news cache. JUCE's
+// own readers overflow signed integers on long digit runs ("-2147483648" as
+// an int, an exponent of ten or more digits as a double), which is undefined
+// behaviour, so every such number goes through these instead.
+
+#include <juce_core/juce_core.h>
+
+namespace quorvia
+{
+
+/** A decimal integer read the way C's atoi does: leading white space, an
+    optional sign, then the leading digits. No digits give 0; values outside
+    the range of int are clamped instead of overflowing. */
+int readDecimalInt (const juce::String& text);
+
+/** The same number JUCE's String::getDoubleValue reads (white space, sign,
+    digits with one point, an exponent, "inf" and "nan"), except that an
+    exponent too long for JUCE's int arithmetic is first cut to one that
+    still gives the same result (infinity or zero). */
+double readDecimalDouble (const juce::String& text);
+
+} // namespace quorvia
