@@ -69,6 +69,9 @@ QV_Subkarn_Window::QV_Subkarn_Window (SubkarnAudioProcessor& p)
     settingsWindow = std::make_unique<quorvia::QV_SettingsDocumentWindow> (this, processor.settings.get());
     lookAndFeel = std::make_unique<pluginLookAndFeel>();
     applyThemeColours (*lookAndFeel);
+    // JUCE draws an empty box's placeholder ("Default" in the preset menu)
+    // in the look's own combo-box text colour.
+    lookAndFeel->setColour (juce::ComboBox::textColourId, textColour);
     setLookAndFeel (lookAndFeel.get());
 
     createTopBar();
@@ -178,6 +181,7 @@ void QV_Subkarn_Window::createTopBar()
 
     presetMenu = std::make_unique<quorvia::QV_PresetMenu> (processor, *processor.settings);
     presetMenu->setTextWhenNothingSelected ("Default");
+    presetMenu->setJustificationType (juce::Justification::centred); // between the arrows
     for (auto id : { juce::ComboBox::backgroundColourId, juce::ComboBox::outlineColourId, juce::ComboBox::buttonColourId })
         presetMenu->setColour (id, juce::Colours::transparentBlack);
     presetMenu->setColour (juce::ComboBox::arrowColourId, juce::Colour (0xffececec));

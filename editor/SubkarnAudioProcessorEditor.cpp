@@ -1,12 +1,14 @@
 #include "editor/SubkarnAudioProcessorEditor.h"
 
 #include "processor/SubkarnAudioProcessor.h"
+#include "resources/SubkarnAssets.h"
 
 using namespace subkarn::editor;
 
 SubkarnAudioProcessorEditor::SubkarnAudioProcessorEditor (SubkarnAudioProcessor& p)
     : juce::AudioProcessorEditor (p), processor (p)
 {
+    subkarn::assets::decodeAllPictures();
     window = std::make_unique<QV_Subkarn_Window> (processor);
     addAndMakeVisible (*window);
     window->setBounds (0, 0, nativeWidth, nativeHeight);

@@ -1,12 +1,68 @@
 #include "engine/QV_ThreadedYin.h"
 
-#include <thread>
-
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+
+#if defined(__SSE2__)
+ #include <emmintrin.h>
+#endif
 
 namespace quorvia
 {
+namespace
+{
+// Difference function d(tau) for `Lanes` consecutive lags from `first`:
+// each lag's sum of squared differences runs over k in increasing order, in
+// single precision, exactly as one lag at a time would be summed; the lanes
+// only put the lags side by side, where the processor can add them together
+// instead of waiting for each sum's previous add.
+template <std::size_t Lanes>
+void differences (const float* window, int W, int first, float* d) noexcept
+{
+    float sums[Lanes] = {};
+    for (int k = 0; k < W; ++k)
+    {
+        const float xk = window[k];
+        const float* shifted = window + k + first;
+        for (std::size_t j = 0; j < Lanes; ++j)
+        {
+            const float delta = xk - shifted[j];
+            sums[j] += delta * delta;
+        }
+    }
+    for (std::size_t j = 0; j < Lanes; ++j)
+        d[j] = sums[j];
+}
+
+#if defined(__SSE2__)
+// The same sixteen sums in four vector registers: lane by lane the very
+// single-precision operations of the loop above.
+template <>
+void differences<16> (const float* window, int W, int first, float* d) noexcept
+{
+    __m128 s0 = _mm_setzero_ps(), s1 = _mm_setzero_ps(), s2 = _mm_setzero_ps(), s3 = _mm_setzero_ps();
+    for (int k = 0; k < W; ++k)
+    {
+        const __m128 xk = _mm_set1_ps (window[k]);
+        const float* shifted = window + k + first;
+        const __m128 d0 = _mm_sub_ps (xk, _mm_loadu_ps (shifted));
+        const __m128 d1 = _mm_sub_ps (xk, _mm_loadu_ps (shifted + 4));
+        const __m128 d2 = _mm_sub_ps (xk, _mm_loadu_ps (shifted + 8));
+        const __m128 d3 = _mm_sub_ps (xk, _mm_loadu_ps (shifted + 12));
+        s0 = _mm_add_ps (s0, _mm_mul_ps (d0, d0));
+        s1 = _mm_add_ps (s1, _mm_mul_ps (d1, d1));
+        s2 = _mm_add_ps (s2, _mm_mul_ps (d2, d2));
+        s3 = _mm_add_ps (s3, _mm_mul_ps (d3, d3));
+    }
+    _mm_storeu_ps (d, s0);
+    _mm_storeu_ps (d + 4, s1);
+    _mm_storeu_ps (d + 8, s2);
+    _mm_storeu_ps (d + 12, s3);
+}
+#endif
+} // namespace
+
 float yinEstimate (const float* window, int halfWindow, float* yinBuffer,
                    float threshold, float analysisRate) noexcept
 {
@@ -15,30 +71,36 @@ float yinEstimate (const float* window, int halfWindow, float* yinBuffer,
     float runningSum = 0.0f;
     int found = -1;
 
-    for (int tau = 1; tau < W; ++tau)
+    // Lags in groups of 16 (the last group as far as the window reaches);
+    // a group may compute a few lags past the one the search stops at.
+    constexpr int group = 16;
+    float d[static_cast<std::size_t> (group)];
+    for (int first = 1; first < W && found < 0; first += group)
     {
-        // Summed in single precision in increasing k: the estimates depend
-        // on the rounding, so the order is part of the behaviour.
-        float d = 0.0f;
-        for (int k = 0; k < W; ++k)
-        {
-            const float delta = window[k] - window[k + tau];
-            d += delta * delta;
-        }
+        const int count = std::min (group, W - first);
+        if (count == group)
+            differences<group> (window, W, first, d);
+        else
+            for (int j = 0; j < count; ++j)
+                differences<1> (window, W, first + j, d + j);
 
-        runningSum += d;
-        yinBuffer[tau] = runningSum != 0.0f ? d * static_cast<float> (tau) / runningSum : 1.0f;
-
-        // A lag is only accepted once its right neighbour is known, so the
-        // test trails the computation; low lags come first and the search
-        // usually ends early.
-        if (tau >= 5)
+        for (int j = 0; j < count; ++j)
         {
-            const int t = tau - 3;
-            if (yinBuffer[t] < threshold && yinBuffer[t] < yinBuffer[t + 1])
+            const int tau = first + j;
+            runningSum += d[j];
+            yinBuffer[tau] = runningSum != 0.0f ? d[j] * static_cast<float> (tau) / runningSum : 1.0f;
+
+            // A lag is only accepted once its right neighbour is known, so
+            // the test trails the computation; low lags come first and the
+            // search usually ends early.
+            if (tau >= 5)
             {
-                found = t;
-                break;
+                const int t = tau - 3;
+                if (yinBuffer[t] < threshold && yinBuffer[t] < yinBuffer[t + 1])
+                {
+                    found = t;
+                    break;
+                }
             }
         }
     }
@@ -76,6 +138,7 @@ QV_ThreadedYin::QV_ThreadedYin()
     fifoBuffer.setSize (1, fifoSize);
     fifoBuffer.clear();
     yinBuffer.assign (static_cast<size_t> (windowSize / 2), 0.0f);
+    setInputRate (inputRate);
 }
 
 QV_ThreadedYin::~QV_ThreadedYin()
@@ -90,9 +153,15 @@ void QV_ThreadedYin::stop()
     stopThread (1000);
 }
 
-void QV_ThreadedYin::setup (double hostRate)
+void QV_ThreadedYin::setInputRate (double hostRate) noexcept
 {
     inputRate = hostRate;
+    resampler.reset (inputRate / defaultAnalysisRate);
+}
+
+void QV_ThreadedYin::setup (double hostRate)
+{
+    setInputRate (hostRate);
 
     if (! isThreadRunning())
     {
@@ -121,8 +190,7 @@ int QV_ThreadedYin::analysisSamplesFor (int numHostSamples) const noexcept
 {
     if (std::abs (analysisRate - inputRate) < 1e-7)
         return numHostSamples;
-    const double ratio = inputRate / analysisRate;
-    return static_cast<int> (std::ceil (static_cast<double> (numHostSamples) / ratio));
+    return resampler.outputsFor (numHostSamples);
 }
 
 int QV_ThreadedYin::pendingSamples() const noexcept
@@ -146,7 +214,7 @@ bool QV_ThreadedYin::pushHostBlock (const float* samples, int numSamples) noexce
     if (std::abs (analysisRate - inputRate) < 1e-7)
         return pushAnalysisSamples (samples, numSamples);
 
-    return writeResampled (samples, numSamples, inputRate / analysisRate, analysisSamplesFor (numSamples));
+    return writeResampled (samples, numSamples);
 }
 
 bool QV_ThreadedYin::pushAnalysisSamples (const float* samples, int numSamples) noexcept
@@ -161,29 +229,32 @@ bool QV_ThreadedYin::pushAnalysisSamples (const float* samples, int numSamples) 
     std::copy (samples + firstRun, samples + numSamples, ring);
 
     fifoWrite.store ((write + numSamples) % fifoSize, std::memory_order_release);
-    inputEvent.signal();
+    if (! analysisOnCaller.load (std::memory_order_relaxed))
+        inputEvent.signal();
     return true;
 }
 
-bool QV_ThreadedYin::writeResampled (const float* samples, int numSamples, double ratio, int count) noexcept
+bool QV_ThreadedYin::writeResampled (const float* samples, int numSamples) noexcept
 {
+    const int count = resampler.outputsFor (numSamples);
     if (resetPending.load (std::memory_order_acquire) || count > freeSpace())
+    {
+        resampler.skip (samples, numSamples);
         return false;
+    }
 
-    // A fresh interpolator per block: the block is resampled on its own, with
-    // an empty history. It writes straight into the ring, continuing its state
-    // across the wrap, so the two runs equal one call into a linear buffer.
-    juce::LagrangeInterpolator interpolator;
     const int write = fifoWrite.load (std::memory_order_relaxed);
-    const int firstRun = std::min (count, fifoSize - write);
     auto* ring = fifoBuffer.getWritePointer (0);
-
-    const int used = interpolator.process (ratio, samples, ring + write, firstRun, numSamples, 0);
-    if (count > firstRun)
-        interpolator.process (ratio, samples + used, ring, count - firstRun, std::max (numSamples - used, 0), 0);
+    int w = write;
+    resampler.process (samples, numSamples, [&] (float v) noexcept {
+        ring[w] = v;
+        if (++w == fifoSize)
+            w = 0;
+    });
 
     fifoWrite.store ((write + count) % fifoSize, std::memory_order_release);
-    inputEvent.signal();
+    if (! analysisOnCaller.load (std::memory_order_relaxed))
+        inputEvent.signal();
     return true;
 }
 
@@ -218,7 +289,6 @@ void QV_ThreadedYin::analyseOneWindow() noexcept
     std::copy (ring, ring + (windowSize - firstRun), x + firstRun);
 
     // Half-window hop: consecutive windows overlap by half.
-    analysisStarted.fetch_add (1, std::memory_order_relaxed);
     fifoRead.store ((read + windowSize / 2) % fifoSize, std::memory_order_release);
 
     const juce::ScopedLock lock (resultLock);
@@ -228,35 +298,35 @@ void QV_ThreadedYin::analyseOneWindow() noexcept
     analysisCount.fetch_add (1, std::memory_order_release);
 }
 
-void QV_ThreadedYin::waitUntilCaughtUp (int timeoutMs) noexcept
+void QV_ThreadedYin::setAnalysisOnCaller (bool onCaller) noexcept
 {
-    const auto start = juce::Time::getMillisecondCounter();
-    while (isThreadRunning())
-    {
-        // Reading the ring's read index first makes a window that has left
-        // the ring visible in analysisStarted.
-        const bool ringDrained = ! resetPending.load (std::memory_order_acquire) && pendingSamples() < windowSize;
-        if (ringDrained && analysisStarted.load (std::memory_order_acquire) == analysisCount.load (std::memory_order_acquire))
-            return;
-        if (juce::Time::getMillisecondCounter() - start > static_cast<juce::uint32> (timeoutMs))
-            return;
-        inputEvent.signal();
-        std::this_thread::yield();
-    }
+    analysisOnCaller.store (onCaller, std::memory_order_relaxed);
+}
+
+void QV_ThreadedYin::analysePending() noexcept
+{
+    const juce::ScopedLock taking (consumerLock);
+    applyPendingReset();
+    while (pendingSamples() >= windowSize)
+        analyseOneWindow();
 }
 
 void QV_ThreadedYin::run()
 {
     while (! threadShouldExit())
     {
-        applyPendingReset();
-
-        if (pendingSamples() >= windowSize)
-            analyseOneWindow();
+        if (! analysisOnCaller.load (std::memory_order_relaxed))
+        {
+            const juce::ScopedLock taking (consumerLock);
+            applyPendingReset();
+            if (pendingSamples() >= windowSize)
+                analyseOneWindow();
+        }
 
         // Catch up at once when behind; otherwise sleep until the audio
         // thread signals, and look again at least every 100 ms.
-        if (pendingSamples() < windowSize && ! resetPending.load (std::memory_order_acquire))
+        if (analysisOnCaller.load (std::memory_order_relaxed)
+            || (pendingSamples() < windowSize && ! resetPending.load (std::memory_order_acquire)))
             inputEvent.wait (100);
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/HandOffResampler.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
 
@@ -32,8 +34,13 @@ public:
     // construction. May run on the audio thread while the tracker runs.
     void setup (double hostRate);
 
-    // Offers a block of host-rate samples: resampled to the analysis rate,
-    // written into the ring whole or, when it does not fit, dropped whole.
+    // The host rate the hand-off converts from; restarts the resampling
+    // stream. Producer side only (setup calls it).
+    void setInputRate (double hostRate) noexcept;
+
+    // Offers a block of host-rate samples: resampled to the analysis rate as
+    // part of one continuous stream, written into the ring whole or, when it
+    // does not fit, dropped whole (the stream's timing goes on past it).
     // Returns false when the block was dropped.
     bool pushHostBlock (const float* samples, int numSamples) noexcept;
 
@@ -44,17 +51,24 @@ public:
     // pitch under the lock and returns true.
     bool takeNewResult (float& pitch) noexcept;
 
-    // Output samples the hand-off produces for a host block of this length.
+    // Output samples the hand-off produces for the next host block if it
+    // has this length.
     int analysisSamplesFor (int numHostSamples) const noexcept;
 
     int pendingSamples() const noexcept;
     int freeSpace() const noexcept;
 
-    // Offline rendering only, where the audio thread may wait: returns once
-    // every complete window in the ring has been analysed and its result
-    // published (or after timeoutMs), so that a bounce does not depend on
-    // how the threads happened to be scheduled.
-    void waitUntilCaughtUp (int timeoutMs) noexcept;
+    // Offline rendering: the audio thread analyses the ring itself, right
+    // after each push, and the tracker thread stays asleep. A bounce then
+    // publishes every result at the same point of the audio whatever the
+    // machine's load, without a second core or any waiting on another
+    // thread. Producer side; may change between blocks.
+    void setAnalysisOnCaller (bool onCaller) noexcept;
+
+    // With analysis on the caller: takes every complete window from the ring
+    // and analyses it here, with the same code and publishing as the
+    // thread. Waits only if the thread is just finishing a window of its own.
+    void analysePending() noexcept;
 
     // Asks the thread to finish and waits for it, at most 1000 ms.
     void stop();
@@ -65,7 +79,7 @@ public:
 
     juce::WaitableEvent inputEvent;        // automatic reset
     juce::CriticalSection resultLock;
-    double inputRate = 44100.0;            // audio thread only
+    double inputRate = 44100.0;            // audio thread only; set through setInputRate
     double analysisRate = defaultAnalysisRate;
     int windowSize = 2048;
     juce::AudioBuffer<float> window;
@@ -81,14 +95,19 @@ public:
 
     // Analyses run so far (for tests and the benchmark).
     std::atomic<int> analysisCount { 0 };
-    // Windows taken from the ring; ahead of analysisCount while one is
-    // being analysed.
-    std::atomic<int> analysisStarted { 0 };
 
 private:
-    bool writeResampled (const float* samples, int numSamples, double ratio, int count) noexcept;
+    bool writeResampled (const float* samples, int numSamples) noexcept;
     void applyPendingReset() noexcept;
     void analyseOneWindow() noexcept;
+
+    // The audio thread's own: host rate to analysis rate.
+    HandOffResampler resampler;
+
+    // Held by whoever takes windows from the ring: the tracker thread, or
+    // the audio thread while rendering offline.
+    juce::CriticalSection consumerLock;
+    std::atomic<bool> analysisOnCaller { false };
 
     // While the thread runs, only the tracker thread may move the read
     // index under the ring's contents; a set-up on the audio thread asks

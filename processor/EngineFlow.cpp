@@ -149,6 +149,11 @@ void SubkarnAudioProcessor::reset()
 
 void SubkarnAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
+    // Subnormals flushed to zero for the whole block, dry path and
+    // crossfades included: every sample handed back comes out of arithmetic
+    // done in this mode, so none of them is subnormal.
+    const juce::ScopedNoDenormals noDenormals;
+
     const int numSamples = buffer.getNumSamples();
     const auto ins = juce::jmin (getTotalNumInputChannels(), 2);
     for (int channel = ins; channel < buffer.getNumChannels(); ++channel)
@@ -166,6 +171,12 @@ void SubkarnAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
 void SubkarnAudioProcessor::processEngineBlock (juce::AudioBuffer<float>& buffer, int start, int numSamples) noexcept
 {
+    // Before the refresh: a set-up inside it (an HQ switch) must find the
+    // tracker already in this block's mode, or a bounce would depend on
+    // whether the tracker thread got to the ring's reset first.
+    const bool offline = isNonRealtime();
+    tracker.setAnalysisOnCaller (offline);
+
     powerSmoother.target = powerTarget.load (std::memory_order_relaxed);
     refreshParameters();
 
@@ -173,35 +184,27 @@ void SubkarnAudioProcessor::processEngineBlock (juce::AudioBuffer<float>& buffer
     if (numChannels == 0)
         return;
 
-    bool finite = true;
+    // Non-finite input is caught where it ends up: in the output (through
+    // the dry path) or in the voices' states, both probed below.
     dryBuffer.setSize (numChannels, numSamples, false, false, true);
     if (buffer.hasBeenCleared())
-    {
         dryBuffer.clear();
-    }
     else
-    {
         for (int c = 0; c < numChannels; ++c)
-        {
             dryBuffer.copyFrom (c, 0, buffer, c, start, numSamples);
-            finite = allFinite (dryBuffer.getReadPointer (c), numSamples) && finite;
-        }
-    }
 
     if (tracker.isThreadRunning())
     {
-        // An offline bounce also lets a set-up's tracker restart land first:
-        // the ring refuses blocks while its reset is pending, and whether
-        // this one went in would depend on which thread got there first.
-        if (isNonRealtime())
-            tracker.waitUntilCaughtUp (2000);
+        // A live host never waits for the tracker. An offline bounce
+        // analyses here, at once: otherwise the tracking filter would depend
+        // on how fast the machine renders, and no two bounces would sound
+        // alike. It also takes a set-up's pending tracker restart first, or
+        // the ring would refuse this block.
+        if (offline)
+            tracker.analysePending();
         tracker.pushHostBlock (buffer.getReadPointer (0, start), numSamples);
-
-        // A live host never waits for the tracker. An offline bounce may, and
-        // must: otherwise the tracking filter would depend on how fast the
-        // machine renders, and no two bounces would sound alike.
-        if (isNonRealtime())
-            tracker.waitUntilCaughtUp (2000);
+        if (offline)
+            tracker.analysePending();
 
         float pitch = -1.0f;
         if (tracker.takeNewResult (pitch) && std::isfinite (pitch) && ! std::signbit (pitch) && pitch != lastPitch)
@@ -224,6 +227,7 @@ void SubkarnAudioProcessor::processEngineBlock (juce::AudioBuffer<float>& buffer
 
     mixDry (buffer, start, numSamples, renderedChannels);
 
+    bool finite = true;
     for (int c = 0; c < renderedChannels; ++c)
         finite = allFinite (buffer.getReadPointer (c, start), numSamples) && finite;
     for (const auto& voice : voices)
@@ -235,16 +239,17 @@ void SubkarnAudioProcessor::processEngineBlock (juce::AudioBuffer<float>& buffer
 
 void SubkarnAudioProcessor::renderVoices (juce::dsp::AudioBlock<float> block) noexcept
 {
-    const juce::ScopedNoDenormals noDenormals;
-
     const int latency = juce::roundToInt (engineLatency());
     if (latency != getLatencySamples())
         setLatencySamples (latency);
 
     const auto run = [this] (juce::dsp::AudioBlock<float> samples) noexcept {
         const auto n = static_cast<int> (samples.getNumSamples());
-        for (size_t c = 0; c < samples.getNumChannels(); ++c)
-            voices[c].processBlock (samples.getChannelPointer (c), n, inputGain, outputGain);
+        if (samples.getNumChannels() == 2)
+            OctaveVoice::processPair (voices[0], voices[1], samples.getChannelPointer (0), samples.getChannelPointer (1), n,
+                                      inputGain, outputGain);
+        else
+            voices[0].processBlock (samples.getChannelPointer (0), n, inputGain, outputGain);
     };
 
     if (hqActive)
@@ -262,26 +267,60 @@ void SubkarnAudioProcessor::renderVoices (juce::dsp::AudioBlock<float> block) no
 
 void SubkarnAudioProcessor::mixDry (juce::AudioBuffer<float>& buffer, int start, int numSamples, int numChannels) noexcept
 {
-    const bool delayed = hqActive;
-    const float latency = engineLatency();
     const float* dry[2] = { dryBuffer.getReadPointer (0), dryBuffer.getReadPointer (numChannels > 1 ? 1 : 0) };
     float* wet[2] = { buffer.getWritePointer (0, start), buffer.getWritePointer (numChannels > 1 ? 1 : 0, start) };
 
-    for (int i = 0; i < numSamples; ++i)
+    if (hqActive)
     {
-        float d[2] = { 0.0f, 0.0f };
+        // The dry signal waits in its delay line for the oversampler's
+        // latency. Outside HQ the lines are not read, and every switch into
+        // HQ starts them from silence, so they are only written here.
+        const float latency = engineLatency();
+        for (int i = 0; i < numSamples; ++i)
+        {
+            float d[2] = { 0.0f, 0.0f };
+            for (int c = 0; c < numChannels; ++c)
+            {
+                auto& line = dryDelay[static_cast<size_t> (c)];
+                d[c] = line.read (latency);
+                line.write (dry[c][i]);
+            }
+
+            const float m = mixSmoother.process();
+            const float p = powerSmoother.process();
+
+            for (int c = 0; c < numChannels; ++c)
+                wet[c][i] = d[c] * (1.0f - p) + p * (d[c] * (1.0f - m) + wet[c][i] * m);
+        }
+        return;
+    }
+
+    // Once both crossfades have reached their targets a step leaves them
+    // where they are, and the same mix applies to every sample: one plain
+    // loop per channel, with the very results the per-sample steps give.
+    const auto settled = [] (const OnePoleSmoother& s) noexcept {
+        return s.state * s.coef + s.target * s.oneMinusCoef == s.state;
+    };
+    if (settled (mixSmoother) && settled (powerSmoother))
+    {
+        const float m = mixSmoother.state;
+        const float p = powerSmoother.state;
         for (int c = 0; c < numChannels; ++c)
         {
-            auto& line = dryDelay[static_cast<size_t> (c)];
-            d[c] = delayed ? line.read (latency) : dry[c][i];
-            line.write (dry[c][i]);
+            const float* d = dry[c];
+            float* w = wet[c];
+            for (int i = 0; i < numSamples; ++i)
+                w[i] = d[i] * (1.0f - p) + p * (d[i] * (1.0f - m) + w[i] * m);
         }
+        return;
+    }
 
+    for (int i = 0; i < numSamples; ++i)
+    {
         const float m = mixSmoother.process();
         const float p = powerSmoother.process();
-
         for (int c = 0; c < numChannels; ++c)
-            wet[c][i] = d[c] * (1.0f - p) + p * (d[c] * (1.0f - m) + wet[c][i] * m);
+            wet[c][i] = dry[c][i] * (1.0f - p) + p * (dry[c][i] * (1.0f - m) + wet[c][i] * m);
     }
 }
 

@@ -78,19 +78,48 @@ juce::String QV_NewFloatParameter::getText (float normalised, int) const
         case Kind::power:
             return normalised == 0.0f ? "Off" : "On";
         case Kind::circuit:
-            // The circuit in force, whatever value is asked about: looked up
-            // by index so that no string is shared with the audio thread.
-            return subkarn::circuitDisplayName (processor.appliedCircuit.load (std::memory_order_relaxed));
+            // The circuit this value selects, so that a host can label every
+            // point of an automation lane, before and after activation.
+            return subkarn::circuitDisplayName (circuitFor (normalised));
         case Kind::plain:
             break;
     }
     return juce::String (static_cast<double> (toRealValue (normalised)), 1) + " " + unitLabel;
 }
 
+int QV_NewFloatParameter::circuitFor (float normalised) const noexcept
+{
+    // As setValue caps it and the engine's refresh rounds it.
+    if (! std::isfinite (normalised))
+        normalised = getDefaultValue();
+    const auto capped = juce::jmin (normalised, maxNormalisedValue.load (std::memory_order_relaxed));
+    return juce::jlimit (0, processor.maxCircuitIndex, juce::roundToInt (toRealValue (capped)));
+}
+
 float QV_NewFloatParameter::getValueForText (const juce::String& text) const
 {
-    if (kind == Kind::circuit)
-        return 0.0f;
+    const auto word = text.trim();
+    if (kind == Kind::hq || kind == Kind::power)
+    {
+        // The words the value's own text uses read back as what they say.
+        if (word.equalsIgnoreCase ("On"))
+            return 1.0f;
+        if (word.equalsIgnoreCase ("Off"))
+            return 0.0f;
+    }
+    else if (kind == Kind::circuit)
+    {
+        for (int k = 0; k <= processor.maxCircuitIndex; ++k)
+            if (word.equalsIgnoreCase (subkarn::circuitDisplayName (k)))
+                return range.convertTo0to1 (static_cast<float> (k));
+        // Otherwise a circuit number; anything else is circuit 0.
+        auto number = word.getDoubleValue();
+        if (! std::isfinite (number))
+            number = 0.0;
+        number = juce::jlimit (0.0, static_cast<double> (processor.maxCircuitIndex), number);
+        const auto k = juce::roundToInt (number);
+        return range.convertTo0to1 (static_cast<float> (k));
+    }
 
     auto real = quorvia::readDecimalDouble (text); // typed text: no overflow on a long exponent
     if (! std::isfinite (real))

@@ -6,7 +6,8 @@ class SubkarnAudioProcessor;
 
 // The product's one parameter class. A few identifiers behave specially:
 // HQ and POWER are on/off switches, MODS selects the circuit and is capped
-// to the circuits that exist.
+// to the circuits that exist; their texts are words ("On", "Off", circuit
+// names) that read back as the values they name.
 class QV_NewFloatParameter final : public QV_FloatParameterBase
 {
 public:
@@ -33,5 +34,7 @@ public:
 private:
     enum class Kind { plain, hq, power, circuit };
     static Kind kindOf (const juce::String& identifier);
+    // Index of the circuit a MODS value selects.
+    int circuitFor (float normalised) const noexcept;
     const Kind kind;
 };

@@ -3,6 +3,9 @@
 #include "SubkarnArtData.h"
 #include "SubkarnFontData.h"
 
+#include <thread>
+#include <vector>
+
 namespace subkarn::assets
 {
 namespace
@@ -71,6 +74,25 @@ juce::Image picture (Picture p)
         case Picture::aboutLogo: return decodedOnce<Picture::aboutLogo>();
     }
     return {};
+}
+
+void decodeAllPictures()
+{
+    // Function-local statics are initialised once even when threads race
+    // for them, so the workers and the caller may ask for the same picture.
+    static const bool done = [] {
+        std::vector<std::thread> workers;
+        for (auto p : { Picture::knobOct1, Picture::knobOct2, Picture::knobDry, Picture::pedal })
+            workers.emplace_back ([p] { picture (p); });
+        for (auto p : { Picture::backdrop, Picture::led, Picture::footswitchUp, Picture::footswitchDown,
+                        Picture::plateSquare1, Picture::plateSquare2, Picture::plateFiltEnv, Picture::plateDrive,
+                        Picture::aboutLogo })
+            picture (p);
+        for (auto& w : workers)
+            w.join();
+        return true;
+    }();
+    juce::ignoreUnused (done);
 }
 
 std::unique_ptr<juce::Drawable> logo()

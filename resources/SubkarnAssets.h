@@ -31,6 +31,12 @@ enum class Picture
 // An invalid Image if the embedded data fails to decode.
 juce::Image picture (Picture);
 
+// Decodes every picture not decoded yet, the large ones side by side on
+// worker threads, and returns when all are ready. The first editor of a
+// process calls it so that opening waits for the slowest picture rather
+// than for all of them in a row.
+void decodeAllPictures();
+
 // A fresh drawable from the embedded SVG logo; its ink is pure black
 // (0xff000000) so the editor can recolour it. Null if the SVG fails to parse.
 std::unique_ptr<juce::Drawable> logo();

@@ -5,6 +5,41 @@
 
 namespace subkarn::clap
 {
+namespace
+{
+// Set while this thread is inside process() or an active flush(): the
+// host's audio thread, where request_flush must not be called (the events
+// go out at the end of the call anyway).
+thread_local bool onAudioThread = false;
+
+struct AudioThreadMark
+{
+    AudioThreadMark() noexcept { onAudioThread = true; }
+    ~AudioThreadMark() { onAudioThread = false; }
+    AudioThreadMark (const AudioThreadMark&) = delete;
+    AudioThreadMark& operator= (const AudioThreadMark&) = delete;
+};
+
+bool isMessageThread() noexcept
+{
+    return juce::MessageManager::existsAndIsCurrentThread();
+}
+} // namespace
+
+ClapJuceWrapper::ProcessorChangeScope::ProcessorChangeScope (ClapJuceWrapper& w)
+    : wrapper (w), before (w.currentValues())
+{
+    ++wrapper.processorChangeScopes;
+}
+
+ClapJuceWrapper::ProcessorChangeScope::~ProcessorChangeScope()
+{
+    --wrapper.processorChangeScopes;
+    if (wrapper.currentValues() != before)
+        wrapper.valuesRescanPending = true;
+    if (wrapper.processorChangeScopes == 0)
+        wrapper.rescanValuesIfPending();
+}
 
 ClapJuceWrapper::ClapJuceWrapper (const clap_host_t* hostIn,
                                   std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juceInit,
@@ -47,6 +82,7 @@ ClapJuceWrapper::ClapJuceWrapper (const clap_host_t* hostIn,
         entry.stepped = param->isDiscrete() && param->getNumSteps() == 2;
         parameters.push_back (entry);
     }
+    gestureActive.assign (parameters.size(), false);
 }
 
 ClapJuceWrapper::~ClapJuceWrapper()
@@ -102,11 +138,16 @@ bool ClapJuceWrapper::activate (double sampleRate, std::uint32_t, std::uint32_t 
 
     activating = true;
     const auto frames = static_cast<int> (juce::jmin<std::uint32_t> (maxFrames, 1u << 24));
-    const auto ok = guarded (false, [&] {
-        processor->setRateAndBufferSizeDetails (sampleRate, frames);
-        processor->prepareToPlay (sampleRate, frames);
-        return true;
-    });
+    bool ok = false;
+    {
+        // The first preparation may bring values back to their defaults.
+        const ProcessorChangeScope scope (*this);
+        ok = guarded (false, [&] {
+            processor->setRateAndBufferSizeDetails (sampleRate, frames);
+            processor->prepareToPlay (sampleRate, frames);
+            return true;
+        });
+    }
     activating = false;
     if (! ok)
         return false;
@@ -116,6 +157,15 @@ bool ClapJuceWrapper::activate (double sampleRate, std::uint32_t, std::uint32_t 
     latencyAtActivation = processor->getLatencySamples();
     restartRequested = false;
     active = true;
+
+    // A new latency (HQ switched since the last activation) may only be
+    // announced while the plug-in is being activated.
+    if (latencyAtActivation != latencyKnownToHost)
+    {
+        latencyKnownToHost = latencyAtActivation;
+        if (hostLatency != nullptr && hostLatency->changed != nullptr)
+            hostLatency->changed (host);
+    }
     return true;
 }
 
@@ -163,6 +213,9 @@ clap_process_status ClapJuceWrapper::process (const clap_process_t* proc) noexce
 {
     if (! active.load (std::memory_order_relaxed) || proc == nullptr)
         return CLAP_PROCESS_ERROR;
+
+    const AudioThreadMark audioThread;
+    const juce::ScopedNoDenormals noDenormals;
 
     const auto frames = juce::jmin (proc->frames_count, activeMaxFrames);
     const bool hasOutput = proc->audio_outputs_count > 0 && proc->audio_outputs != nullptr
@@ -228,6 +281,8 @@ clap_process_status ClapJuceWrapper::process (const clap_process_t* proc) noexce
 
 void ClapJuceWrapper::writeOutgoingEvents (const clap_output_events_t* out) noexcept
 {
+    // Events queued from here on need a request of their own.
+    flushRequested.store (false);
     OutgoingEvent event;
     while (outgoing.pop (event))
     {
@@ -266,6 +321,10 @@ void ClapJuceWrapper::writeOutgoingEvents (const clap_output_events_t* out) noex
 
 void ClapJuceWrapper::flush (const clap_input_events_t* in, const clap_output_events_t* out) noexcept
 {
+    // While active, the host flushes from its audio thread.
+    const bool isActive = active.load();
+    if (isActive)
+        onAudioThread = true;
     if (in != nullptr)
     {
         const auto count = in->size (in);
@@ -279,6 +338,8 @@ void ClapJuceWrapper::flush (const clap_input_events_t* in, const clap_output_ev
     }
     if (out != nullptr)
         writeOutgoingEvents (out);
+    if (isActive)
+        onAudioThread = false;
 }
 
 void ClapJuceWrapper::queueOutgoing (const OutgoingEvent& event)
@@ -287,28 +348,77 @@ void ClapJuceWrapper::queueOutgoing (const OutgoingEvent& event)
         const std::lock_guard<std::mutex> lock (outgoingWriters);
         outgoing.push (event);
     }
-    // The host then calls process() or, when idle, params.flush().
-    if (hostParams != nullptr)
+    // The host then calls process() or, when idle, params.flush(), which
+    // takes everything queued until then: one request per batch. On the
+    // audio thread none is needed (and none is allowed).
+    if (hostParams != nullptr && ! onAudioThread && ! flushRequested.exchange (true))
         hostParams->request_flush (host);
+}
+
+std::vector<float> ClapJuceWrapper::currentValues() const
+{
+    std::vector<float> values;
+    values.reserve (parameters.size());
+    for (const auto& entry : parameters)
+        values.push_back (entry.parameter->getValue());
+    return values;
+}
+
+void ClapJuceWrapper::noteValuesChangedByProcessor()
+{
+    if (hostParams == nullptr || hostParams->rescan == nullptr)
+        return; // a host without parameters reads nothing back
+    if (processorChangeScopes > 0)
+        return; // the scope compares the values when it ends
+
+    // Outside a host call (a preset load from the editor, say) the rescan
+    // waits for a main-thread callback, so that a whole batch of changes
+    // is announced once.
+    if (! valuesRescanPending)
+    {
+        valuesRescanPending = true;
+        host->request_callback (host);
+    }
+}
+
+void ClapJuceWrapper::rescanValuesIfPending()
+{
+    if (! valuesRescanPending)
+        return;
+    valuesRescanPending = false;
+    if (hostParams != nullptr && hostParams->rescan != nullptr)
+        hostParams->rescan (host, CLAP_PARAM_RESCAN_VALUES);
 }
 
 void ClapJuceWrapper::parameterValueChanged (int parameterIndex, float newValue)
 {
-    // Changes that came from the host itself are not sent back to it.
-    if (deliveringHostChanges.load (std::memory_order_relaxed)
-        && juce::MessageManager::existsAndIsCurrentThread())
-        return;
+    juce::ignoreUnused (newValue);
     if (parameterIndex < 0 || parameterIndex >= static_cast<int> (parameters.size()))
         return;
-    juce::ignoreUnused (newValue);
-    const auto value = parameters[static_cast<size_t> (parameterIndex)].parameter->getValue();
-    queueOutgoing ({ OutgoingEvent::Kind::value, parameterIndex, value });
+    const auto index = static_cast<size_t> (parameterIndex);
+
+    if (isMessageThread())
+    {
+        // Changes that came from the host itself are not sent back to it.
+        if (deliveringHostChanges.load (std::memory_order_relaxed))
+            return;
+        if (! gestureActive[index])
+        {
+            noteValuesChangedByProcessor();
+            return;
+        }
+    }
+
+    // A user gesture (or a change from another thread): automation.
+    queueOutgoing ({ OutgoingEvent::Kind::value, parameterIndex, parameters[index].parameter->getValue() });
 }
 
 void ClapJuceWrapper::parameterGestureChanged (int parameterIndex, bool gestureIsStarting)
 {
     if (parameterIndex < 0 || parameterIndex >= static_cast<int> (parameters.size()))
         return;
+    if (isMessageThread())
+        gestureActive[static_cast<size_t> (parameterIndex)] = gestureIsStarting;
     queueOutgoing ({ gestureIsStarting ? OutgoingEvent::Kind::gestureBegin : OutgoingEvent::Kind::gestureEnd,
                      parameterIndex, 0.0f });
 }
@@ -326,5 +436,6 @@ void ClapJuceWrapper::onMainThread() noexcept
 {
     if (messagePump != nullptr)
         messagePump->onMainThread();
+    rescanValuesIfPending();
 }
 } // namespace subkarn::clap

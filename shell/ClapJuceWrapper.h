@@ -68,6 +68,15 @@ private:
     void writeOutgoingEvents (const clap_output_events_t* out) noexcept;
     void queueOutgoing (const OutgoingEvent& event);
     void deliverHostChangesToListeners();
+
+    // Values the processor changes by itself on the main thread outside a
+    // user gesture (state and preset loads, randomize, the re-push around
+    // activation) are no automation: the host is asked once to re-read
+    // every value (params rescan), never sent value events for them.
+    class ProcessorChangeScope;
+    std::vector<float> currentValues() const;
+    void noteValuesChangedByProcessor();
+    void rescanValuesIfPending();
     void renderRange (const clap_process_t* process, std::uint32_t start, std::uint32_t length) noexcept;
     int indexForId (clap_id id) const noexcept;
 
@@ -126,6 +135,13 @@ private:
     SpscQueue<OutgoingEvent, 4096> outgoing;
     std::mutex outgoingWriters; // producers only; the consumer never locks
     std::atomic<bool> deliveringHostChanges { false };
+    std::atomic<bool> flushRequested { false };
+
+    // Main thread only.
+    std::vector<bool> gestureActive;
+    int processorChangeScopes = 0;
+    bool valuesRescanPending = false;
+    int latencyKnownToHost = 0;
 
     std::unique_ptr<MessagePump> messagePump;
     std::unique_ptr<PluginGui> gui;
@@ -139,5 +155,21 @@ private:
     juce::MidiBuffer emptyMidi;
 
     JUCE_DECLARE_NON_COPYABLE (ClapJuceWrapper)
+};
+
+// Around a host call that may make the processor change values by itself
+// (state load, activation): afterwards the host re-reads the values once,
+// right there on the main thread, if any of them differs from before.
+class ClapJuceWrapper::ProcessorChangeScope
+{
+public:
+    explicit ProcessorChangeScope (ClapJuceWrapper& wrapper);
+    ~ProcessorChangeScope();
+    ProcessorChangeScope (const ProcessorChangeScope&) = delete;
+    ProcessorChangeScope& operator= (const ProcessorChangeScope&) = delete;
+
+private:
+    ClapJuceWrapper& wrapper;
+    const std::vector<float> before;
 };
 } // namespace subkarn::clap

@@ -238,6 +238,8 @@ bool ClapJuceWrapper::loadState (const clap_istream_t* stream) noexcept
     if (magic != 0x21324356u)
         return false;
 
+    // The host re-reads the values once the state is in, if any changed.
+    const ProcessorChangeScope scope (*this);
     processor->setStateInformation (block.getData(), static_cast<int> (block.getSize()));
     return true;
 }

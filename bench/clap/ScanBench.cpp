@@ -1,11 +1,21 @@
 // The host's scan path (dlopen, entry init, factory, create, init, destroy,
 // dlclose) and the resident memory each further instance adds.
+//
+//   BM_ScanPath: repeated in this process, where the libraries the module
+//       needs may still be mapped from the run before.
+//   BM_ScanPathFreshProcess: once per new process, as a host's scanner
+//       meets the module: every library it needs loaded from scratch. Each
+//       run starts this program again with --scan-once, which times only
+//       the scan itself.
 
 #include "tools/clap-host/ClapHost.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <unistd.h>
@@ -48,6 +58,47 @@ void BM_ScanPath (benchmark::State& state)
 }
 BENCHMARK (BM_ScanPath)->Unit (benchmark::kMillisecond)->Iterations (20);
 
+std::string selfPath;
+
+// One scan in this (new) process; prints its wall time in nanoseconds.
+int scanOnce()
+{
+    setPrivateDataHome();
+    subkarn::host::HostOptions none;
+    none.params = none.latency = none.state = none.timerSupport = none.posixFdSupport = none.threadCheck = none.gui = false;
+    subkarn::host::Host scanner (none);
+    const auto start = std::chrono::steady_clock::now();
+    {
+        std::string error;
+        auto library = subkarn::host::PluginLibrary::open (SUBKARN_CLAP_PATH, error);
+        if (library == nullptr)
+            return 1;
+        subkarn::host::Instance instance (*library, scanner, pluginId);
+        if (! instance.valid())
+            return 1;
+    }
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    std::printf ("%lld\n", static_cast<long long> (std::chrono::duration_cast<std::chrono::nanoseconds> (elapsed).count()));
+    return 0;
+}
+
+void BM_ScanPathFreshProcess (benchmark::State& state)
+{
+    const auto command = "'" + selfPath + "' --scan-once";
+    for (auto _ : state)
+    {
+        FILE* child = popen (command.c_str(), "r");
+        long long ns = -1;
+        if (child == nullptr || std::fscanf (child, "%lld", &ns) != 1 || pclose (child) != 0 || ns < 0)
+        {
+            state.SkipWithError ("the scanning child failed");
+            return;
+        }
+        state.SetIterationTime (static_cast<double> (ns) * 1e-9);
+    }
+}
+BENCHMARK (BM_ScanPathFreshProcess)->Unit (benchmark::kMillisecond)->Iterations (20)->UseManualTime();
+
 void BM_InstanceMemory (benchmark::State& state)
 {
     setPrivateDataHome();
@@ -81,3 +132,14 @@ void BM_InstanceMemory (benchmark::State& state)
 }
 BENCHMARK (BM_InstanceMemory)->Unit (benchmark::kMillisecond)->Iterations (1);
 } // namespace
+
+int main (int argc, char** argv)
+{
+    if (argc > 1 && std::strcmp (argv[1], "--scan-once") == 0)
+        return scanOnce();
+    selfPath = argv[0];
+    benchmark::Initialize (&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -2,7 +2,8 @@
 // blocks, with the tracking cutoff target moving at the pitch tracker's pace
 // (one new estimate per 1024 samples at 22050 Hz). Denormals are flushed as
 // in the engine's render. After the run, every figure is printed as a ratio
-// to the floor measured at the same rate.
+// to the floor measured at the same rate. Tangent/*: one std::tan against
+// one of the voice's fast prewarp tangents.
 #include "engine/dsp/OctaveVoice.h"
 
 #include <benchmark/benchmark.h>
@@ -130,6 +131,29 @@ void benchFloor(benchmark::State& state, double sampleRate)
                                                              | benchmark::Counter::kInvert);
 }
 
+// One tangent of a prewarp argument: std::tan against the voice's fast
+// polynomial, over arguments spread across the whole cutoff range.
+void benchTangent(benchmark::State& state, bool fast)
+{
+    std::vector<double> arguments(4096);
+    unsigned seed = 12345;
+    for (double& x : arguments)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        x = pi * 19000.0 / 44100.0 * static_cast<double>(seed >> 8) / 16777216.0;
+    }
+    for (auto _ : state)
+    {
+        double sum = 0.0;
+        for (const double x : arguments)
+            sum += fast ? subkarn::dsp::prewarpTangent(x) : std::tan(x);
+        benchmark::DoNotOptimize(sum);
+    }
+    state.counters["ns_per_tan"]
+        = benchmark::Counter(static_cast<double>(arguments.size()), benchmark::Counter::kIsIterationInvariantRate
+                                                                        | benchmark::Counter::kInvert);
+}
+
 std::string rateName(double sampleRate)
 {
     return std::to_string(static_cast<int>(sampleRate / 1000.0)) + "k";
@@ -160,6 +184,9 @@ int main(int argc, char** argv)
 {
     // The engine renders with flush-to-zero and denormals-are-zero.
     _mm_setcsr(_mm_getcsr() | 0x8040);
+
+    benchmark::RegisterBenchmark("Tangent/std::tan", benchTangent, false);
+    benchmark::RegisterBenchmark("Tangent/prewarp", benchTangent, true);
 
     const double rates[] = { 48000.0, 96000.0 };
     for (double rate : rates)

@@ -9,8 +9,8 @@
 // After the timed runs it prints the tracker thread's own CPU cost per
 // second of input (from the thread's CPU clock) and the estimate errors in
 // cents for steady sines between 41 and 440 Hz: from clean windows at the
-// analysis rate, and through the engine's hand-off (each host block
-// resampled on its own) at 44.1 and 48 kHz.
+// analysis rate, and through the engine's hand-off at four host rates and
+// six block sizes.
 #include "processor/SubkarnAudioProcessor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -190,7 +190,7 @@ double trackerCpuPercent (const std::vector<float>& input, double seconds)
 double handOffErrorCents (double f, double hostRate, int hostBlock)
 {
     quorvia::QV_ThreadedYin tracker; // never started: the ring is filled and read here
-    tracker.inputRate = hostRate;
+    tracker.setInputRate (hostRate);
     const auto host = sineWindow (f, hostRate, static_cast<size_t> (hostRate));
     std::vector<float> analysed;
     std::vector<float> scratch (1024);
@@ -267,11 +267,27 @@ int main (int argc, char** argv)
     std::printf ("  bass line  %6.3f %% of one core (target < 0.5 %%)\n", trackerCpuPercent (bass, 20.0));
     std::printf ("  noise      %6.3f %% of one core (no early exit: the worst case)\n", trackerCpuPercent (noise, 20.0));
 
-    std::printf ("\nTracker estimate error, worst |cents| (target 1 cent):\n");
-    std::printf ("  %8s %12s %14s %14s %14s\n", "Hz", "clean", "44.1k/256", "48k/256", "48k/1024");
-    for (const double f : { 41.0, 41.2, 46.2, 55.0, 61.7, 73.4, 82.4, 98.0, 110.0, 130.8, 146.8, 164.8,
-                            196.0, 220.0, 261.6, 329.6, 392.0, 440.0 })
-        std::printf ("  %8.1f %12.3f %14.3f %14.3f %14.3f\n", f, cleanErrorCents (f), handOffErrorCents (f, 44100.0, 256),
-                     handOffErrorCents (f, 48000.0, 256), handOffErrorCents (f, 48000.0, 1024));
+    const double notes[] = { 41.0, 41.2, 46.2, 55.0, 61.7, 73.4, 82.4, 98.0, 110.0, 130.8, 146.8, 164.8,
+                             196.0, 220.0, 261.6, 329.6, 392.0, 440.0 };
+    double clean = 0.0;
+    for (const double f : notes)
+        clean = std::max (clean, cleanErrorCents (f));
+    std::printf ("\nTracker estimate error, worst |cents| over steady sines 41-440 Hz (target 1 cent):\n");
+    std::printf ("  clean windows at 22.05 kHz: %.3f\n", clean);
+    std::printf ("  %10s %8s %8s %8s %8s %8s %8s %8s\n", "host rate", "32", "64", "100", "256", "1000", "2048", "worst");
+    for (const double hostRate : { 44100.0, 48000.0, 88200.0, 96000.0 })
+    {
+        std::printf ("  %10.0f", hostRate);
+        double worst = 0.0;
+        for (const int block : { 32, 64, 100, 256, 1000, 2048 })
+        {
+            double e = 0.0;
+            for (const double f : notes)
+                e = std::max (e, handOffErrorCents (f, hostRate, block));
+            worst = std::max (worst, e);
+            std::printf (" %8.3f", e);
+        }
+        std::printf (" %8.3f\n", worst);
+    }
     return 0;
 }

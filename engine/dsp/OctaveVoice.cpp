@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace
 {
@@ -224,21 +225,94 @@ float OctaveVoice::drive(float s) noexcept
     return static_cast<float>(static_cast<double>(c * 0.43f) + 0.62999999523162842 * static_cast<double>(s));
 }
 
+// The RMS-like envelope of the input opens the first sub-octave's filters.
+template <typename Tangent>
+[[gnu::always_inline]] inline void OctaveVoice::sweepEnvSynth(float x, float O2) noexcept
+{
+    if (std::isnan(envelope))
+        envelope = 0.0f;
+    const float q = x * x;
+    if (q > envelope)
+        envelope = envelope * envelopeAttack + q * (1.0f - envelopeAttack);
+    else
+        envelope = envelope * envelopeRelease + q * (1.0f - envelopeRelease);
+    if (std::isnan(envelope))
+        envelope = 0.0f;
+    const double d = static_cast<double>(std::sqrt(envelope)) * 16000.0 * static_cast<double>(O2);
+    oct1Filter.setCutoff<Tangent>(static_cast<float>(oct1Base + d));
+    const double resonatorCutoff = static_cast<double>(static_cast<float>(d + oct1ResonatorBase));
+    oct1Resonator.setCutoffAndQ<Tangent>(limitResonatorCutoff(oct1Resonator, resonatorCutoff), oct1ResonatorQ);
+}
+
+// The peak envelope of the signed input sweeps the second resonator; the
+// OCT2 control sets the depth.
+template <typename Tangent>
+[[gnu::always_inline]] inline void OctaveVoice::sweepOctaFilter(float x, float O2) noexcept
+{
+    if (std::isnan(envelope))
+        envelope = 0.0f;
+    if (x > envelope)
+        envelope = static_cast<float>(static_cast<double>(envelope * envelopeAttack)
+                                      + static_cast<double>(x) * (1.0 - static_cast<double>(envelopeAttack)));
+    else
+        envelope = envelope * envelopeRelease;
+    if (std::isnan(envelope))
+        envelope = 0.0f;
+    const double d = static_cast<double>(envelope) * 8000.0 * static_cast<double>(O2);
+    const double resonatorCutoff = static_cast<double>(static_cast<float>(d + oct1ResonatorBase));
+    oct2Resonator.setCutoffAndQ<Tangent>(limitResonatorCutoff(oct2Resonator, resonatorCutoff), oct2ResonatorQ);
+}
+
+// Nothing in the level smoothers or the envelope sweeps depends on the
+// filters' states, so for a run of samples they can go first, each sample's
+// coefficients kept: the long chain from the envelope through the tangents
+// then no longer stands between one sample's filtering and the next.
+template <int C, typename Tangent>
+void OctaveVoice::sweepAhead(const float* samples, int numSamples, float inputGain, Ahead* ahead) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float x = samples[i] * inputGain;
+        Ahead& a = ahead[i];
+        a.dry = dryLevel.process();
+        a.oct1 = oct1Level.process();
+        a.oct2 = oct2Level.process();
+        if constexpr (C == circuitEnvSynth)
+        {
+            sweepEnvSynth<Tangent>(x, a.oct2);
+            a.g = oct1Filter.g;
+            a.G = oct1Filter.G;
+            a.a1 = oct1Resonator.a1;
+            a.a2 = oct1Resonator.a2;
+            a.a3 = oct1Resonator.a3;
+        }
+        else
+        {
+            sweepOctaFilter<Tangent>(x, a.oct2);
+            a.a1 = oct2Resonator.a1;
+            a.a2 = oct2Resonator.a2;
+            a.a3 = oct2Resonator.a3;
+        }
+    }
+}
+
 // Inlined into each circuit's block loop, so the loop body is one straight
-// run of code with the circuit fixed at compile time.
-template <int C>
-[[gnu::always_inline]] inline float OctaveVoice::processSampleFor(float x) noexcept
+// run of code with the circuit fixed at compile time. With `UseAhead`, the
+// level smoothers and the envelope sweep ran before (sweepAhead) and their
+// results for this sample come in `ahead`.
+template <int C, typename Tangent, bool UseAhead>
+[[gnu::always_inline]] inline float OctaveVoice::processSampleFor(float x, const Ahead* ahead) noexcept
 {
     // Tracking low-pass: follows the played note through its smoother.
     {
         const double c = static_cast<double>(trackingCutoff.process());
         const double limit = sampleRate < 44100.0 ? trackingFilter.cutoffLimit : 19000.0;
         const double cutoff = c > limit ? limit : (c < 1.0 ? 1.0 : c);
-        trackingFilter.setCutoffAndQ(cutoff, trackingFilter.q);
+        trackingFilter.setCutoffAndQ<Tangent>(cutoff, trackingFilter.q);
     }
 
     float u = inputFilter.processLowPass(x);
-    u = trackingFilter.process(u);
+    u = trackingFilter.processLowPass(u);
     u = dividerFilters[0].processLowPass(u);
     u = dividerFilters[1].processLowPass(u);
     u = dividerFilters[2].processLowPass(u);
@@ -250,14 +324,24 @@ template <int C>
     aboveThreshold = above;
     const float s1 = divider1 ? 1.0f : -1.0f;
 
-    const float D = dryLevel.process();
-    const float O1 = oct1Level.process();
-    const float O2 = oct2Level.process();
+    float D, O1, O2;
+    if constexpr (UseAhead)
+    {
+        D = ahead->dry;
+        O1 = ahead->oct1;
+        O2 = ahead->oct2;
+    }
+    else
+    {
+        D = dryLevel.process();
+        O1 = oct1Level.process();
+        O2 = oct2Level.process();
+    }
 
     float o1 = 0.0f;
     if constexpr (C == circuitDefault || C == circuitOctaFilter || C == circuitDrive)
     {
-        o1 = oct1Resonator.process(oct1Filter.processLowPass(s1 * x));
+        o1 = oct1Resonator.processLowPass(oct1Filter.processLowPass(s1 * x));
     }
     else if constexpr (C == circuitSynth)
     {
@@ -265,21 +349,19 @@ template <int C>
     }
     else if constexpr (C == circuitEnvSynth)
     {
-        // RMS-like envelope opens the first sub-octave's filters.
-        if (std::isnan(envelope))
-            envelope = 0.0f;
-        const float q = x * x;
-        if (q > envelope)
-            envelope = envelope * envelopeAttack + q * (1.0f - envelopeAttack);
+        if constexpr (UseAhead)
+        {
+            oct1Filter.g = ahead->g;
+            oct1Filter.G = ahead->G;
+            oct1Resonator.a1 = ahead->a1;
+            oct1Resonator.a2 = ahead->a2;
+            oct1Resonator.a3 = ahead->a3;
+        }
         else
-            envelope = envelope * envelopeRelease + q * (1.0f - envelopeRelease);
-        if (std::isnan(envelope))
-            envelope = 0.0f;
-        const double d = static_cast<double>(std::sqrt(envelope)) * 16000.0 * static_cast<double>(O2);
-        oct1Filter.setCutoff(static_cast<float>(oct1Base + d));
-        const double resonatorCutoff = static_cast<double>(static_cast<float>(d + oct1ResonatorBase));
-        oct1Resonator.setCutoffAndQ(limitResonatorCutoff(oct1Resonator, resonatorCutoff), oct1ResonatorQ);
-        o1 = oct1Resonator.process(oct1Filter.processLowPass(s1 * x));
+        {
+            sweepEnvSynth<Tangent>(x, O2);
+        }
+        o1 = oct1Resonator.processLowPass(oct1Filter.processLowPass(s1 * x));
     }
     else if constexpr (C == circuitPoly)
     {
@@ -297,7 +379,7 @@ template <int C>
     {
         // Raw Synth and Env Synth do not use it, but its filters keep running
         // so a later switch picks up a settled path.
-        o2 = oct2Resonator.process(-oct2Filter.processLowPass(s2 * x));
+        o2 = oct2Resonator.processLowPass(-oct2Filter.processLowPass(s2 * x));
     }
     else if constexpr (C == circuitPoly)
     {
@@ -314,21 +396,17 @@ template <int C>
     }
     else if constexpr (C == circuitOctaFilter)
     {
-        // Peak envelope of the signed input sweeps the second resonator; the
-        // OCT2 control sets the depth.
-        if (std::isnan(envelope))
-            envelope = 0.0f;
-        if (x > envelope)
-            envelope = static_cast<float>(static_cast<double>(envelope * envelopeAttack)
-                                          + static_cast<double>(x) * (1.0 - static_cast<double>(envelopeAttack)));
+        if constexpr (UseAhead)
+        {
+            oct2Resonator.a1 = ahead->a1;
+            oct2Resonator.a2 = ahead->a2;
+            oct2Resonator.a3 = ahead->a3;
+        }
         else
-            envelope = envelope * envelopeRelease;
-        if (std::isnan(envelope))
-            envelope = 0.0f;
-        const double d = static_cast<double>(envelope) * 8000.0 * static_cast<double>(O2);
-        const double resonatorCutoff = static_cast<double>(static_cast<float>(d + oct1ResonatorBase));
-        oct2Resonator.setCutoffAndQ(limitResonatorCutoff(oct2Resonator, resonatorCutoff), oct2ResonatorQ);
-        return oct2Resonator.process(D * x + O1 * o1);
+        {
+            sweepOctaFilter<Tangent>(x, O2);
+        }
+        return oct2Resonator.processLowPass(D * x + O1 * o1);
     }
     else if constexpr (C == circuitDrive)
     {
@@ -340,38 +418,146 @@ template <int C>
     }
 }
 
-template <int C>
+template <int C, typename Tangent>
 void OctaveVoice::processBlockFor(float* samples, int numSamples, float inputGain, float outputGain) noexcept
 {
-    for (int i = 0; i < numSamples; ++i)
-        samples[i] = processSampleFor<C>(samples[i] * inputGain) * outputGain;
+    if constexpr (sweepsEveryCoefficient(C))
+    {
+        Ahead ahead[aheadRun];
+        for (int start = 0; start < numSamples; start += aheadRun)
+        {
+            float* run = samples + start;
+            const int n = std::min(aheadRun, numSamples - start);
+            sweepAhead<C, Tangent>(run, n, inputGain, ahead);
+            for (int i = 0; i < n; ++i)
+                run[i] = processSampleFor<C, Tangent, true>(run[i] * inputGain, &ahead[i]) * outputGain;
+        }
+    }
+    else
+    {
+        for (int i = 0; i < numSamples; ++i)
+            samples[i] = processSampleFor<C, Tangent>(samples[i] * inputGain) * outputGain;
+    }
+}
+
+template <int C, typename Tangent>
+void OctaveVoice::processPairFor(OctaveVoice& first, OctaveVoice& second, float* firstSamples, float* secondSamples,
+                                 int numSamples, float inputGain, float outputGain) noexcept
+{
+    if constexpr (sweepsEveryCoefficient(C))
+    {
+        Ahead firstAhead[aheadRun], secondAhead[aheadRun];
+        for (int start = 0; start < numSamples; start += aheadRun)
+        {
+            float* a = firstSamples + start;
+            float* b = secondSamples + start;
+            const int n = std::min(aheadRun, numSamples - start);
+            first.sweepAhead<C, Tangent>(a, n, inputGain, firstAhead);
+            second.sweepAhead<C, Tangent>(b, n, inputGain, secondAhead);
+            for (int i = 0; i < n; ++i)
+            {
+                const float ya = first.processSampleFor<C, Tangent, true>(a[i] * inputGain, &firstAhead[i]);
+                const float yb = second.processSampleFor<C, Tangent, true>(b[i] * inputGain, &secondAhead[i]);
+                a[i] = ya * outputGain;
+                b[i] = yb * outputGain;
+            }
+        }
+    }
+    else
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const float a = first.processSampleFor<C, Tangent>(firstSamples[i] * inputGain);
+            const float b = second.processSampleFor<C, Tangent>(secondSamples[i] * inputGain);
+            firstSamples[i] = a * outputGain;
+            secondSamples[i] = b * outputGain;
+        }
+    }
+}
+
+template <typename Tangent>
+float OctaveVoice::processSampleWith(float x) noexcept
+{
+    switch (circuit)
+    {
+        case circuitSynth: return processSampleFor<circuitSynth, Tangent>(x);
+        case circuitRawSynth: return processSampleFor<circuitRawSynth, Tangent>(x);
+        case circuitEnvSynth: return processSampleFor<circuitEnvSynth, Tangent>(x);
+        case circuitOctaFilter: return processSampleFor<circuitOctaFilter, Tangent>(x);
+        case circuitDrive: return processSampleFor<circuitDrive, Tangent>(x);
+        case circuitPoly: return processSampleFor<circuitPoly, Tangent>(x);
+        default: return processSampleFor<circuitDefault, Tangent>(x);
+    }
+}
+
+template <typename Tangent>
+void OctaveVoice::processBlockWith(float* samples, int numSamples, float inputGain, float outputGain) noexcept
+{
+    switch (circuit)
+    {
+        case circuitSynth: processBlockFor<circuitSynth, Tangent>(samples, numSamples, inputGain, outputGain); break;
+        case circuitRawSynth: processBlockFor<circuitRawSynth, Tangent>(samples, numSamples, inputGain, outputGain); break;
+        case circuitEnvSynth: processBlockFor<circuitEnvSynth, Tangent>(samples, numSamples, inputGain, outputGain); break;
+        case circuitOctaFilter: processBlockFor<circuitOctaFilter, Tangent>(samples, numSamples, inputGain, outputGain); break;
+        case circuitDrive: processBlockFor<circuitDrive, Tangent>(samples, numSamples, inputGain, outputGain); break;
+        case circuitPoly: processBlockFor<circuitPoly, Tangent>(samples, numSamples, inputGain, outputGain); break;
+        default: processBlockFor<circuitDefault, Tangent>(samples, numSamples, inputGain, outputGain); break;
+    }
+}
+
+template <typename Tangent>
+void OctaveVoice::processPairWith(OctaveVoice& first, OctaveVoice& second, float* firstSamples, float* secondSamples,
+                                  int numSamples, float inputGain, float outputGain) noexcept
+{
+    const auto run = [&](auto circuitConstant) {
+        constexpr int C = decltype(circuitConstant)::value;
+        processPairFor<C, Tangent>(first, second, firstSamples, secondSamples, numSamples, inputGain, outputGain);
+    };
+    switch (first.circuit)
+    {
+        case circuitSynth: run(std::integral_constant<int, circuitSynth>{}); break;
+        case circuitRawSynth: run(std::integral_constant<int, circuitRawSynth>{}); break;
+        case circuitEnvSynth: run(std::integral_constant<int, circuitEnvSynth>{}); break;
+        case circuitOctaFilter: run(std::integral_constant<int, circuitOctaFilter>{}); break;
+        case circuitDrive: run(std::integral_constant<int, circuitDrive>{}); break;
+        case circuitPoly: run(std::integral_constant<int, circuitPoly>{}); break;
+        default: run(std::integral_constant<int, circuitDefault>{}); break;
+    }
 }
 
 float OctaveVoice::processSample(float x) noexcept
 {
-    switch (circuit)
-    {
-        case circuitSynth: return processSampleFor<circuitSynth>(x);
-        case circuitRawSynth: return processSampleFor<circuitRawSynth>(x);
-        case circuitEnvSynth: return processSampleFor<circuitEnvSynth>(x);
-        case circuitOctaFilter: return processSampleFor<circuitOctaFilter>(x);
-        case circuitDrive: return processSampleFor<circuitDrive>(x);
-        case circuitPoly: return processSampleFor<circuitPoly>(x);
-        default: return processSampleFor<circuitDefault>(x);
-    }
+    return exactTangents ? processSampleWith<subkarn::dsp::ExactTangent>(x)
+                         : processSampleWith<subkarn::dsp::FastTangent>(x);
 }
 
 void OctaveVoice::processBlock(float* samples, int numSamples, float inputGain, float outputGain) noexcept
 {
-    switch (circuit)
+    if (exactTangents)
+        processBlockWith<subkarn::dsp::ExactTangent>(samples, numSamples, inputGain, outputGain);
+    else
+        processBlockWith<subkarn::dsp::FastTangent>(samples, numSamples, inputGain, outputGain);
+}
+
+void OctaveVoice::processPair(OctaveVoice& first, OctaveVoice& second, float* firstSamples, float* secondSamples,
+                              int numSamples, float inputGain, float outputGain) noexcept
+{
+    // Side by side only when both run the same circuit the same way (the
+    // engine always switches both together).
+    if (first.circuit != second.circuit || first.exactTangents != second.exactTangents)
     {
-        case circuitSynth: processBlockFor<circuitSynth>(samples, numSamples, inputGain, outputGain); break;
-        case circuitRawSynth: processBlockFor<circuitRawSynth>(samples, numSamples, inputGain, outputGain); break;
-        case circuitEnvSynth: processBlockFor<circuitEnvSynth>(samples, numSamples, inputGain, outputGain); break;
-        case circuitOctaFilter: processBlockFor<circuitOctaFilter>(samples, numSamples, inputGain, outputGain); break;
-        case circuitDrive: processBlockFor<circuitDrive>(samples, numSamples, inputGain, outputGain); break;
-        case circuitPoly: processBlockFor<circuitPoly>(samples, numSamples, inputGain, outputGain); break;
-        default: processBlockFor<circuitDefault>(samples, numSamples, inputGain, outputGain); break;
+        first.processBlock(firstSamples, numSamples, inputGain, outputGain);
+        second.processBlock(secondSamples, numSamples, inputGain, outputGain);
+    }
+    else if (first.exactTangents)
+    {
+        processPairWith<subkarn::dsp::ExactTangent>(first, second, firstSamples, secondSamples, numSamples, inputGain,
+                                                    outputGain);
+    }
+    else
+    {
+        processPairWith<subkarn::dsp::FastTangent>(first, second, firstSamples, secondSamples, numSamples, inputGain,
+                                                   outputGain);
     }
 }
 

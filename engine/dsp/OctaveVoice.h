@@ -43,6 +43,12 @@ struct OctaveVoice
     float trackingMultiplier = 1.0f;
     double driveGain = 1.0;
 
+    // The coefficients recomputed every sample (tracking filter, envelope
+    // sweeps) take their tangent from a fast polynomial, within a few units
+    // in the last place of std::tan. Set this to use std::tan instead: the
+    // exact reference the fast path is checked against.
+    bool exactTangents = false;
+
     // Divider input chain.
     OnePoleFilter inputFilter;
     StateVariableFilter trackingFilter;
@@ -117,6 +123,13 @@ public:
     // with the circuit chosen once for the block.
     void processBlock(float* samples, int numSamples, float inputGain, float outputGain) noexcept;
 
+    // Two voices (the two channels) over their blocks side by side, sample
+    // by sample, with the same results as each voice's processBlock: the
+    // two independent chains of filters keep the processor busy where one
+    // alone would wait for its own results.
+    static void processPair(OctaveVoice& first, OctaveVoice& second, float* firstSamples, float* secondSamples,
+                            int numSamples, float inputGain, float outputGain) noexcept;
+
     // Brings every filter state, the envelope, non-finite smoother states and
     // the Poly buffers back to zero after a NaN or Inf got in; coefficients,
     // sizes and the flip-flops stay. Does not allocate.
@@ -130,10 +143,41 @@ public:
 private:
     double limitResonatorCutoff(const StateVariableFilter& filter, double cutoffHz) const noexcept;
 
-    template <int C>
-    float processSampleFor(float x) noexcept;
-    template <int C>
+    // One sample's level smoothers and envelope-swept coefficients, worked
+    // out ahead of the filtering (sweepAhead).
+    struct Ahead
+    {
+        float dry, oct1, oct2;
+        float g, G;         // Env Synth: first sub-octave one-pole
+        double a1, a2, a3;  // the swept resonator
+    };
+    static constexpr int aheadRun = 32;
+    static constexpr bool sweepsEveryCoefficient(int c) noexcept
+    {
+        return c == circuitEnvSynth || c == circuitOctaFilter;
+    }
+
+    template <typename Tangent>
+    void sweepEnvSynth(float x, float O2) noexcept;
+    template <typename Tangent>
+    void sweepOctaFilter(float x, float O2) noexcept;
+    template <int C, typename Tangent>
+    void sweepAhead(const float* samples, int numSamples, float inputGain, Ahead* ahead) noexcept;
+
+    template <int C, typename Tangent, bool UseAhead = false>
+    float processSampleFor(float x, const Ahead* ahead = nullptr) noexcept;
+    template <int C, typename Tangent>
     void processBlockFor(float* samples, int numSamples, float inputGain, float outputGain) noexcept;
+    template <int C, typename Tangent>
+    static void processPairFor(OctaveVoice& first, OctaveVoice& second, float* firstSamples, float* secondSamples,
+                               int numSamples, float inputGain, float outputGain) noexcept;
+    template <typename Tangent>
+    static void processPairWith(OctaveVoice& first, OctaveVoice& second, float* firstSamples, float* secondSamples,
+                                int numSamples, float inputGain, float outputGain) noexcept;
+    template <typename Tangent>
+    float processSampleWith(float x) noexcept;
+    template <typename Tangent>
+    void processBlockWith(float* samples, int numSamples, float inputGain, float outputGain) noexcept;
 
     float drive(float s) noexcept;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/dsp/PrewarpTangent.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -10,6 +12,7 @@
 struct OnePoleFilter
 {
     double sampleRate = 44100.0;
+    double piOverSampleRate = 3.14159265358979323846 / 44100.0;
     float state = 0.0f; // integrator memory
     float g = 0.0f;     // tan(pi * fc / fs), the prewarped gain
     float G = 1.0f;     // 1 / (1 + g)
@@ -20,7 +23,11 @@ struct OnePoleFilter
     float appliedCutoff = -1.0f;
     double appliedSampleRate = 0.0;
 
-    void setSampleRate(double newSampleRate) noexcept { sampleRate = newSampleRate; }
+    void setSampleRate(double newSampleRate) noexcept
+    {
+        sampleRate = newSampleRate;
+        piOverSampleRate = 3.14159265358979323846 / sampleRate;
+    }
 
     // Above 19 kHz (or 0.43 x the rate at low rates) the prewarped gain would
     // run off towards the tangent's pole; below 1e-6 Hz the stage is closed.
@@ -33,13 +40,19 @@ struct OnePoleFilter
         return f;
     }
 
-    void setCutoff(float cutoffHz) noexcept
+    // Tangent: how the prewarp is evaluated (the voice's per-sample updates
+    // use the fast tangent; everything else std::tan).
+    template <typename Tangent = subkarn::dsp::ExactTangent>
+    [[gnu::always_inline]] void setCutoff(float cutoffHz) noexcept
     {
         const float f = clampCutoff(cutoffHz, sampleRate);
         if (f == appliedCutoff && sampleRate == appliedSampleRate)
             return;
         constexpr double pi = 3.14159265358979323846;
-        g = static_cast<float>(std::tan(pi * static_cast<double>(f) / sampleRate));
+        if constexpr (Tangent::exact)
+            g = static_cast<float>(std::tan(pi * static_cast<double>(f) / sampleRate));
+        else
+            g = static_cast<float>(subkarn::dsp::prewarpTangent(static_cast<double>(f) * piOverSampleRate));
         G = 1.0f / (1.0f + g);
         appliedCutoff = f;
         appliedSampleRate = sampleRate;

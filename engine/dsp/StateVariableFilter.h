@@ -1,8 +1,9 @@
 #pragma once
 
-#include <cstring>
+#include "engine/dsp/PrewarpTangent.h"
 
 #include <cmath>
+#include <cstring>
 
 // Trapezoidal state-variable filter, run in double precision. Only the
 // low-pass response (type 0) is used by the voice.
@@ -10,6 +11,7 @@ struct StateVariableFilter
 {
     int type = 0;
     double sampleRate = 44100.0;
+    double piOverSampleRate = 3.14159265358979323846 / 44100.0;
     double ic1eq = 0.0, ic2eq = 0.0; // integrator states
     double a1 = 0.0, a2 = 0.0, a3 = 0.0;
     double m0 = 0.0, m1 = 0.0, m2 = 1.0; // mix of input, band and low outputs
@@ -26,6 +28,7 @@ struct StateVariableFilter
     void setSampleRate(double newSampleRate) noexcept
     {
         sampleRate = newSampleRate;
+        piOverSampleRate = 3.14159265358979323846 / sampleRate;
         // 0.43 is kept as the single-precision value it was written as.
         cutoffLimit = 0.43000000715255737 * sampleRate;
         coefficientsValid = false;
@@ -37,20 +40,36 @@ struct StateVariableFilter
         bandOut = lowOut = 0.0;
     }
 
+    // Tangent: how the prewarp is evaluated (the voice's per-sample updates
+    // use the fast tangent; everything else std::tan).
+    template <typename Tangent = subkarn::dsp::ExactTangent>
     void updateCoefficients() noexcept
     {
         k = 1.0 / q;
-        updateCutoffCoefficients();
+        updateCutoffCoefficients<Tangent>();
     }
 
     // Same as updateCoefficients() when q has not changed since k was made.
-    void updateCutoffCoefficients() noexcept
+    template <typename Tangent = subkarn::dsp::ExactTangent>
+    [[gnu::always_inline]] void updateCutoffCoefficients() noexcept
     {
-        constexpr double pi = 3.14159265358979323846;
-        const double g = std::tan(pi * cutoff / sampleRate);
-        a1 = 1.0 / (1.0 + g * (g + k));
-        a2 = g * a1;
-        a3 = g * a2;
+        // g = tan(pi fc / fs) = n / d; a1 = 1 / (1 + g (g + k)), a2 = g a1,
+        // a3 = g a2, with the tangent's own division folded into a1's.
+        // With d = 1 (the exact tangent) every step rounds as written above.
+        double n, d = 1.0;
+        if constexpr (Tangent::exact)
+        {
+            constexpr double pi = 3.14159265358979323846;
+            n = std::tan(pi * cutoff / sampleRate);
+        }
+        else
+        {
+            subkarn::dsp::prewarpTangentRatio(cutoff * piOverSampleRate, n, d);
+        }
+        const double inverse = 1.0 / (d * d + n * (n + k * d));
+        a1 = (d * d) * inverse;
+        a2 = n * (d * inverse);
+        a3 = n * (n * inverse);
         m0 = 0.0;
         m1 = 0.0;
         m2 = 1.0;
@@ -60,7 +79,8 @@ struct StateVariableFilter
     // The tracking stage sets its cutoff every sample; once the cutoff has
     // settled it repeats bit for bit, and recomputing would give the very
     // same coefficients, so the tan is skipped then.
-    void setCutoffAndQ(double newCutoff, double newQ) noexcept
+    template <typename Tangent = subkarn::dsp::ExactTangent>
+    [[gnu::always_inline]] void setCutoffAndQ(double newCutoff, double newQ) noexcept
     {
         const bool sameQ = coefficientsValid && sameBits(newQ, q);
         if (sameQ && sameBits(newCutoff, cutoff))
@@ -68,14 +88,34 @@ struct StateVariableFilter
         cutoff = newCutoff;
         q = newQ;
         if (sameQ)
-            updateCutoffCoefficients(); // k = 1 / q is still the same value
+            updateCutoffCoefficients<Tangent>(); // k = 1 / q is still the same value
         else
-            updateCoefficients();
+            updateCoefficients<Tangent>();
     }
 
     float process(float input) noexcept
     {
         const double x = static_cast<double>(input);
+        step(x);
+        return static_cast<float>(m0 * x + m1 * bandOut + m2 * lowOut);
+    }
+
+    // What process() gives with the low-pass mix (0, 0, 1), the only one the
+    // voice uses, without the two products that add nothing but zeros.
+    float processLowPass(float input) noexcept
+    {
+        step(static_cast<double>(input));
+        return static_cast<float>(lowOut);
+    }
+
+    static bool sameBits(double a, double b) noexcept
+    {
+        return std::memcmp(&a, &b, sizeof(double)) == 0;
+    }
+
+private:
+    void step(double x) noexcept
+    {
         const double d = x - ic2eq;
         double band = a1 * ic1eq + a2 * d;
         double low = ic2eq + a2 * ic1eq + a3 * d;
@@ -92,11 +132,5 @@ struct StateVariableFilter
         ic2eq = s2;
         bandOut = band;
         lowOut = low;
-        return static_cast<float>(m0 * x + m1 * band + m2 * low);
-    }
-
-    static bool sameBits(double a, double b) noexcept
-    {
-        return std::memcmp(&a, &b, sizeof(double)) == 0;
     }
 };

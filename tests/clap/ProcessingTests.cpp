@@ -109,3 +109,56 @@ TEST_F (ClapTest, ProcessingWithoutActivationOrBuffersIsHandled)
     p.frames_count = 64;
     EXPECT_EQ (instance->get()->process (instance->get(), &p), CLAP_PROCESS_CONTINUE);
 }
+
+// No subnormal number ever reaches the host: not from subnormal input
+// passing through the dry path, nor from filters and the oversampler
+// decaying towards zero after activation, in any circuit, quality or rate.
+TEST_F (ClapTest, NoSubnormalSampleEverLeavesThePlugIn)
+{
+    const auto subnormalCount = [] (const std::vector<std::vector<float>>& io) {
+        int n = 0;
+        for (const auto& ch : io)
+            for (const auto v : ch)
+                n += std::fpclassify (v) == FP_SUBNORMAL ? 1 : 0;
+        return n;
+    };
+
+    for (const double rate : { 8000.0, 44100.0, 192000.0 })
+        for (const bool hq : { false, true })
+            for (int circuit = 0; circuit < 7; ++circuit)
+            {
+                SCOPED_TRACE (testing::Message() << rate << " Hz, circuit " << circuit << (hq ? ", HQ" : ""));
+                host::Host h;
+                auto instance = create (h);
+                instance->flush ({ { 0, hashId ("HQ"), hq ? 1.0 : 0.0 }, { 0, hashId ("MODS"), circuit / 24.0 } });
+                std::vector<std::uint8_t> state;
+                ASSERT_TRUE (instance->saveState (state));
+                ASSERT_TRUE (instance->loadState (state)); // keeps HQ and the circuit through activation
+                ASSERT_TRUE (instance->activate (rate, 1, 512));
+
+                // Silence right after activation, with POWER off and on.
+                for (const double power : { 0.0, 1.0 })
+                {
+                    std::vector<std::vector<float>> io (2, std::vector<float> (512, 0.0f));
+                    instance->process (io, 0, 512, { { 0, hashId ("POWER"), power } });
+                    EXPECT_EQ (subnormalCount (io), 0) << "silence, power " << power;
+                }
+
+                // Subnormal input, a tone dying away into subnormals, and
+                // silence after it.
+                for (int block = 0; block < 40; ++block)
+                {
+                    std::vector<std::vector<float>> io (2, std::vector<float> (512));
+                    for (size_t c = 0; c < 2; ++c)
+                        for (size_t i = 0; i < 512; ++i)
+                        {
+                            const auto n = static_cast<double> (block * 512 + static_cast<int> (i));
+                            const double decay = std::exp (-n / (0.01 * rate));
+                            const float tone = static_cast<float> (0.5 * decay * std::sin (2.0 * M_PI * 110.0 * n / rate));
+                            io[c][i] = block < 4 ? static_cast<float> ((i % 3) + 1) * 1e-39f * (c == 0 ? 1.0f : -1.0f) : tone;
+                        }
+                    instance->process (io, 0, 512);
+                    ASSERT_EQ (subnormalCount (io), 0) << "block " << block;
+                }
+            }
+}

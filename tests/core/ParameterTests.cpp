@@ -33,7 +33,7 @@ const ParameterRow parameterTable[] = {
     { 6, "IGAIN", "Input Gain",   0.5f, 2147483647, false, 0.5f,   "0.0 dB" },
     { 7, "OGAIN", "Output Gain",  0.5f, 2147483647, false, 0.0f,   "-24.0 dB" },
     { 8, "MIX",   "Mix",          1.0f, 2147483647, false, 1.0f,   "100.0 %" },
-    { 9, "MODS",  "Circuit Type", 0.0f, 25,         true,  0.0f,   "" },
+    { 9, "MODS",  "Circuit Type", 0.0f, 25,         true,  0.125f, "Env Synth" },
 };
 } // namespace
 
@@ -55,10 +55,7 @@ TEST (Parameters, TableOfIdentityDefaultsStepsAndTexts)
         EXPECT_EQ (param.getNumSteps(), row.steps);
         EXPECT_EQ (param.isDiscrete(), row.discrete);
         EXPECT_TRUE (param.isAutomatable());
-        if (row.index != 9)
-        {
-            EXPECT_EQ (param.getText (row.sampleValue, 1024), row.sampleText);
-        }
+        EXPECT_EQ (param.getText (row.sampleValue, 1024), row.sampleText);
     }
 }
 
@@ -70,9 +67,20 @@ TEST (Parameters, TextToValue)
         { 8, "200", 1.0f },      // clamped to the range
         { 6, "loud", 0.5f },     // no number: real 0
         { 2, "loud", 0.0f },
-        { 0, "On", 0.0f },       // words are not numbers
+        { 0, "On", 1.0f },       // the switches' own words, any case
+        { 1, " off ", 0.0f },
+        { 1, "ON", 1.0f },
+        { 0, "Onward", 0.0f },   // not the word, and no number
         { 0, "1", 1.0f },
-        { 9, "Poly", 0.0f },     // the circuit is never chosen by text
+        { 1, "0.4", 0.4f },      // numbers as before
+        { 9, "Poly", 0.25f },    // circuit names, any case
+        { 9, "raw synth", 2.0f / 24.0f },
+        { 9, "OCTA FILTER", 4.0f / 24.0f },
+        { 9, "3", 3.0f / 24.0f }, // circuit numbers 0 to 6
+        { 9, "4.4", 4.0f / 24.0f },
+        { 9, "17", 0.25f },
+        { 9, "-2", 0.0f },
+        { 9, "Chorus", 0.0f },
         { 7, "-30", 0.0f },
     };
     auto p = makeProcessor();

@@ -76,20 +76,24 @@ TEST (ProcessorLifecycle, PreparationTellsListenersOnlyOfValuesItChanges)
     EXPECT_EQ (stray.heard, std::vector<float> { 0.5f });
 }
 
-TEST (ProcessorLifecycle, CircuitTextFollowsTheAppliedCircuit)
+// The editor shows the circuit the audio thread applied last; the
+// parameter's text names the circuit of the value asked about.
+TEST (ProcessorLifecycle, CircuitNameFollowsTheAppliedCircuit)
 {
     auto p = makeProcessor();
-    EXPECT_EQ (p->circuitParameter->getText (0.0f, 64), ""); // nothing applied yet
+    EXPECT_STREQ (p->circuitName(), ""); // nothing applied yet
     p->prepareToPlay (48000.0, 64);
-    EXPECT_EQ (p->circuitParameter->getText (0.25f, 64), "Default");
+    EXPECT_STREQ (p->circuitName(), "Default");
 
     p->circuitParameter->setValue (3.0f / 24.0f);
     juce::AudioBuffer<float> buffer (2, 64);
     buffer.clear();
     juce::MidiBuffer midi;
     p->processBlock (buffer, midi);
-    EXPECT_EQ (p->circuitParameter->getText (0.0f, 64), "Env Synth");
+    EXPECT_STREQ (p->circuitName(), "Env Synth");
     EXPECT_TRUE (p->circuitChanged.load());
+    EXPECT_EQ (p->circuitParameter->getText (0.0f, 64), "Default");
+    EXPECT_EQ (p->circuitParameter->getText (0.25f, 64), "Poly");
 }
 
 TEST (ProcessorLifecycle, AcceptsExactlyMonoAndStereoPairs)

@@ -1,6 +1,7 @@
 #include "engine/dsp/DiodeClipperTable.h"
 #include "engine/dsp/OnePoleFilter.h"
 #include "engine/dsp/OnePoleSmoother.h"
+#include "engine/dsp/PrewarpTangent.h"
 #include "engine/dsp/ShaperTable.h"
 #include "engine/dsp/StateVariableFilter.h"
 
@@ -33,6 +34,31 @@ StateVariableFilter lowPassAt(double sampleRate, double cutoff, double q)
     return f;
 }
 } // namespace
+
+// ---------------------------------------------------------- prewarp tangent
+
+// Over every argument a cutoff can give (up to pi x 19000 / 44100), the fast
+// tangent stays within a few units in the last place of std::tan; outside it
+// falls back to std::tan itself.
+TEST(PrewarpTangent, WithinAFewUnitsInTheLastPlaceOfStdTan)
+{
+    const double top = pi * 19000.0 / 44100.0;
+    double worst = 0.0;
+    for (int i = 0; i <= 2000000; ++i)
+    {
+        const double x = top * static_cast<double>(i) / 2000000.0;
+        const double exact = std::tan(x);
+        const double ulp = std::nextafter(exact, 1e300) - exact;
+        worst = std::max(worst, std::fabs(subkarn::dsp::prewarpTangent(x) - exact) / ulp);
+    }
+    EXPECT_LE(worst, 4.0);
+
+    for (const double x : { 1e-300, pi / 4.0, std::nextafter(pi / 4.0, 2.0), 1.36 })
+        EXPECT_NEAR(subkarn::dsp::prewarpTangent(x), std::tan(x), 4.0 * std::fabs(std::tan(x)) * 2.3e-16) << x;
+    for (const double x : { -0.5, 1.5, 3.0 })
+        EXPECT_EQ(subkarn::dsp::prewarpTangent(x), std::tan(x)) << x;
+    EXPECT_TRUE(std::isnan(subkarn::dsp::prewarpTangent(std::numeric_limits<double>::quiet_NaN())));
+}
 
 // ---------------------------------------------------------------- one-pole
 

@@ -493,3 +493,41 @@ TEST_F(VoiceTest, BlockProcessingIsBitIdenticalToTheSampleLoop)
         }
     }
 }
+
+// The engine runs both channels' voices side by side; each must come out
+// exactly as if it ran alone, also when the two run different circuits.
+TEST_F(VoiceTest, PairProcessingIsBitIdenticalToEachVoiceAlone)
+{
+    struct Case { int first, second; };
+    for (const auto c : { Case { 0, 0 }, Case { 3, 3 }, Case { 4, 4 }, Case { 5, 5 }, Case { 6, 6 }, Case { 1, 3 } })
+    {
+        SCOPED_TRACE(testing::Message() << "circuits " << c.first << " and " << c.second);
+        OctaveVoice left, right;
+        VoiceSetup s;
+        s.circuit = c.first;
+        configure(left, s);
+        s.circuit = c.second;
+        s.pitch = 165.0f;
+        configure(right, s);
+        OctaveVoice leftAlone = left, rightAlone = right;
+
+        long n = 0;
+        for (int size : { 1, 300, 64, 1024 })
+        {
+            left.trackingCutoff.target = leftAlone.trackingCutoff.target = 90.0f + static_cast<float>(size);
+            std::vector<float> a, b;
+            for (int i = 0; i < size; ++i)
+            {
+                a.push_back(tone(110.0, 48000.0, n + i, 0.4));
+                b.push_back(tone(165.0, 48000.0, n + i, 0.3));
+            }
+            std::vector<float> aAlone = a, bAlone = b;
+            OctaveVoice::processPair(left, right, a.data(), b.data(), size, 1.2f, 0.9f);
+            leftAlone.processBlock(aAlone.data(), size, 1.2f, 0.9f);
+            rightAlone.processBlock(bAlone.data(), size, 1.2f, 0.9f);
+            ASSERT_EQ(std::memcmp(a.data(), aAlone.data(), a.size() * sizeof(float)), 0) << size;
+            ASSERT_EQ(std::memcmp(b.data(), bAlone.data(), b.size() * sizeof(float)), 0) << size;
+            n += size;
+        }
+    }
+}

@@ -125,9 +125,6 @@ long allocationsWhileProcessing (SubkarnAudioProcessor& p, int blocks, int block
         counted += allocations.load() - before;
 
         position += blockSize;
-        // Let the tracker publish now and then, so the read-back runs too.
-        if (b % 16 == 0)
-            letTrackerCatchUp (p);
     }
     return counted;
 }

@@ -197,20 +197,16 @@ TEST (EngineFlow, TrackerResultsSteerTheTrackingFilters)
     }
 }
 
-// Through the whole hand-off (resampling each host block on its own with a
-// fresh interpolator), a steady note still reads within a few cents. Not so
-// the lowest notes: the restarted interpolator leaves one bad sample per
-// block, a pulse train at the block rate that pulls long periods towards a
-// multiple of the block length (41.2 Hz at 44.1 kHz in 256-sample blocks
-// reads about 43 Hz); the engine benchmark reports those figures.
+// Through the whole engine, lowest notes included, a steady note is read
+// within a cent at every host rate.
 TEST (EngineFlow, SteadyNotesAreTrackedAtEveryHostRate)
 {
     for (const double rate : { 44100.0, 48000.0, 96000.0 })
-        for (const double f : { 110.0, 220.0 })
+        for (const double f : { 41.2, 110.0, 220.0 })
         {
             auto p = makeProcessor ({ rate, 256, true, false, 0 });
             Runner { *p }.run (sine (f, rate), static_cast<long> (rate));
-            EXPECT_LT (std::abs (cents (static_cast<double> (p->lastPitch), f)), 10.0) << f << " Hz at " << rate;
+            EXPECT_LT (std::abs (cents (static_cast<double> (p->lastPitch), f)), 1.0) << f << " Hz at " << rate;
         }
 }
 
@@ -333,6 +329,49 @@ TEST (EngineFlow, NonFiniteInputDoesNotSilenceThePlugIn)
                 for (const auto& voice : p->voices)
                     EXPECT_TRUE (voice.stateIsFinite());
             }
+}
+
+//==============================================================================
+// The engine evaluates the tangents of its per-sample coefficient updates
+// (tracking filter, envelope sweeps) with a fast polynomial. Against the
+// exact std::tan, every circuit stays within a millionth of full scale, HQ
+// or not, on a plucked bass line gliding in pitch, with every level up and
+// the tracking control at work.
+TEST (EngineFlow, EveryCircuitStaysWithinAMillionthOfTheExactReference)
+{
+    const double rate = 48000.0;
+    const Signal bassLine = [rate] (int channel, long n) {
+        const double t = static_cast<double> (n) / rate;
+        const double phase = 2.0 * pi * 82.4 * t - 82.4 * 0.05 / 0.5 * std::cos (2.0 * pi * 0.5 * t);
+        const double v = std::sin (phase) + 0.5 * std::sin (2.0 * phase) + 0.2 * std::sin (3.0 * phase + 0.1 * channel);
+        return static_cast<float> (0.5 * std::exp (-std::fmod (t, 0.5) / 0.35) * v);
+    };
+
+    for (const bool hq : { false, true })
+        for (int circuit = 0; circuit < subkarn::numCircuits; ++circuit)
+        {
+            SCOPED_TRACE (testing::Message() << "circuit " << circuit << (hq ? ", HQ" : ""));
+            std::vector<std::vector<float>> outputs[2];
+            for (const bool exact : { false, true })
+            {
+                auto p = makeProcessor ({ rate, 256, true, hq, circuit });
+                for (auto& voice : p->voices)
+                    voice.exactTangents = exact;
+                setParameter (*p, subkarn::oct1Index, 0.9f);
+                setParameter (*p, subkarn::oct2Index, 0.8f);
+                setParameter (*p, subkarn::trackingIndex, 0.3f);
+                outputs[exact ? 1 : 0] = Runner { *p }.run (bassLine, static_cast<long> (rate * 2.5));
+            }
+
+            for (size_t ch = 0; ch < 2; ++ch)
+            {
+                double worst = 0.0;
+                for (size_t i = 0; i < outputs[0][ch].size(); ++i)
+                    worst = std::max (worst, static_cast<double> (std::abs (outputs[0][ch][i] - outputs[1][ch][i])));
+                EXPECT_LT (worst, 1e-6) << "channel " << ch;
+                EXPECT_GT (rms (outputs[1][ch], 0, outputs[1][ch].size()), 0.05);
+            }
+        }
 }
 
 TEST (EngineFlow, LongerBlocksThanPreparedAreProcessedInPieces)

@@ -51,8 +51,8 @@ struct Setup
 inline std::unique_ptr<SubkarnAudioProcessor> makeProcessor (const Setup& s)
 {
     auto p = std::make_unique<SubkarnAudioProcessor>();
-    // Rendered as a bounce: each block waits for the pitch tracker, so what
-    // the tests hear does not depend on how loaded the machine is.
+    // Rendered as a bounce: each block runs the pitch analysis itself, so
+    // what the tests hear does not depend on how loaded the machine is.
     p->setNonRealtime (true);
     if (! s.stereo)
     {
@@ -66,15 +66,6 @@ inline std::unique_ptr<SubkarnAudioProcessor> makeProcessor (const Setup& s)
     setParameter (*p, subkarn::hqIndex, s.hq ? 1.0f : 0.0f);
     setReal (*p, subkarn::circuitTypeIndex, static_cast<float> (s.circuit));
     return p;
-}
-
-// Lets the tracker thread take every full window pending before the audio
-// goes on, so tests see the results a real-time stream would see.
-inline void letTrackerCatchUp (SubkarnAudioProcessor& p)
-{
-    // The ring may look drained while its last window is still being
-    // analysed; this waits for the published result as well.
-    p.tracker.waitUntilCaughtUp (2000);
 }
 
 using Signal = std::function<float (int channel, long n)>;
@@ -92,7 +83,6 @@ struct Runner
 {
     SubkarnAudioProcessor& p;
     int blockSize = 256;
-    bool catchUpTracker = true;
     long position = 0;
 
     std::vector<std::vector<float>> run (const Signal& input, long numSamples,
@@ -115,8 +105,6 @@ struct Runner
             for (int c = 0; c < channels; ++c)
                 out[static_cast<size_t> (c)].insert (out[static_cast<size_t> (c)].end(),
                                                      buffer.getReadPointer (c), buffer.getReadPointer (c) + n);
-            if (catchUpTracker)
-                letTrackerCatchUp (p);
             done += n;
             position += n;
         }

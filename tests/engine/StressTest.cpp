@@ -69,8 +69,11 @@ TEST (EngineStress, ProcessingWhileTheMainThreadAutomatesSavesAndRestores)
 {
     for (const bool stereo : { true, false })
     {
-        SCOPED_TRACE (stereo ? "stereo" : "mono");
+        // Stereo renders offline (the audio thread analyses the pitch
+        // itself), mono live (the tracker thread does).
+        SCOPED_TRACE (stereo ? "stereo, offline" : "mono, live");
         auto p = makeProcessor ({ 48000.0, 128, stereo, false, 0 });
+        p->setNonRealtime (stereo);
 
         juce::MemoryBlock saved;
         p->getStateInformation (saved);

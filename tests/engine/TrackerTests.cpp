@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 using namespace subkarn::enginetest;
 using quorvia::QV_ThreadedYin;
 
@@ -47,6 +49,68 @@ TEST (YinEstimate, SteadySinesLandWithinAFewCents)
             ASSERT_GT (estimate, 0.0f) << f;
             EXPECT_LT (std::abs (cents (static_cast<double> (estimate), f)), 5.0) << f << " Hz, phase " << phase;
         }
+}
+
+// The analysis sums many lags side by side; each lag's sum must still be the
+// plain one, in single precision and increasing k, because the estimates
+// depend on its rounding. Checked against YIN written out one lag at a time.
+TEST (YinEstimate, GroupedLagsGiveTheVeryResultsOfOneLagAtATime)
+{
+    const auto plainYin = [] (const std::vector<float>& x, std::array<float, 1024>& buffer) {
+        const int W = 1024;
+        buffer.fill (0.0f);
+        buffer[0] = 1.0f;
+        float runningSum = 0.0f;
+        for (int tau = 1; tau < W; ++tau)
+        {
+            float d = 0.0f;
+            for (int k = 0; k < W; ++k)
+            {
+                const float delta = x[static_cast<size_t> (k)] - x[static_cast<size_t> (k + tau)];
+                d += delta * delta;
+            }
+            runningSum += d;
+            buffer[static_cast<size_t> (tau)] = runningSum != 0.0f ? d * static_cast<float> (tau) / runningSum : 1.0f;
+            if (tau >= 5 && buffer[static_cast<size_t> (tau - 3)] < 0.2f
+                && buffer[static_cast<size_t> (tau - 3)] < buffer[static_cast<size_t> (tau - 2)])
+                return tau - 3;
+        }
+        return -1;
+    };
+
+    juce::Random random (11);
+    std::vector<std::vector<float>> windows;
+    for (const double f : { 41.2, 97.0, 220.0, 1500.0 })
+        windows.push_back (sineWindow (f, 22050.0, 2048, 0.7));
+    std::vector<float> noise (2048), chord (2048);
+    for (size_t i = 0; i < noise.size(); ++i)
+    {
+        noise[i] = random.nextFloat() - 0.5f;
+        chord[i] = static_cast<float> (0.3 * std::sin (0.0231 * static_cast<double> (i)) + 0.2 * std::sin (0.0517 * static_cast<double> (i))
+                                       + 0.01 * (random.nextDouble() - 0.5));
+    }
+    windows.push_back (noise);
+    windows.push_back (chord);
+
+    for (const auto& x : windows)
+    {
+        std::array<float, 1024> expected;
+        std::vector<float> grouped (1024);
+        const int lag = plainYin (x, expected);
+        const float estimate = quorvia::yinEstimate (x.data(), 1024, grouped.data(), 0.2f, 22050.0f);
+        const int last = lag < 0 ? 1023 : lag + 1;
+        for (int tau = 0; tau <= last; ++tau)
+            ASSERT_EQ (grouped[static_cast<size_t> (tau)], expected[static_cast<size_t> (tau)]) << "lag " << tau;
+        if (lag < 0)
+        {
+            EXPECT_EQ (estimate, -1.0f);
+        }
+        else
+        {
+            ASSERT_GT (estimate, 0.0f);
+            EXPECT_NEAR (22050.0f / estimate, static_cast<float> (lag), 1.0f);
+        }
+    }
 }
 
 TEST (YinEstimate, SilenceAndBrokenInputGiveNoPitch)
@@ -146,11 +210,67 @@ TEST (ThreadedYin, ResamplesHostBlocksToTheAnalysisRate)
                           Case { 22050.0, 300, 300 }, Case { 11025.0, 100, 200 } })
     {
         QV_ThreadedYin tracker;
-        tracker.inputRate = c.rate; // without starting the thread
+        tracker.setInputRate (c.rate); // without starting the thread
         EXPECT_EQ (tracker.analysisSamplesFor (c.block), c.expected) << c.rate;
         const auto x = sineWindow (110.0, c.rate, c.block);
         ASSERT_TRUE (tracker.pushHostBlock (x.data(), c.block));
         EXPECT_EQ (tracker.pendingSamples(), c.expected) << c.rate;
+    }
+}
+
+namespace
+{
+// The ring as the tracker would read it after host blocks of `block`
+// samples of a sine went through the hand-off (the thread is not started;
+// the ring is emptied after every block).
+std::vector<float> handedOff (double frequency, double rate, int block, double seconds)
+{
+    QV_ThreadedYin tracker;
+    tracker.setInputRate (rate);
+    const auto host = sineWindow (frequency, rate, static_cast<int> (rate * seconds));
+    std::vector<float> stream;
+    for (size_t start = 0; start + static_cast<size_t> (block) <= host.size(); start += static_cast<size_t> (block))
+    {
+        const int before = tracker.fifoWrite.load();
+        EXPECT_TRUE (tracker.pushHostBlock (host.data() + start, block));
+        const int after = tracker.fifoWrite.load();
+        for (int i = before; i != after; i = (i + 1) % tracker.fifoSize)
+            stream.push_back (tracker.fifoBuffer.getSample (0, i));
+        tracker.fifoRead.store (after);
+    }
+    return stream;
+}
+} // namespace
+
+// The hand-off is one continuous stream at exactly the analysis rate, at
+// every host rate and block size: over a whole number of blocks it yields
+// the same samples whatever the block size, and a steady note reads within
+// a cent of its pitch (the benchmark prints the error table).
+TEST (ThreadedYin, HandOffKeepsTheAnalysisRateExactAtEveryRateAndBlockSize)
+{
+    std::vector<float> scratch (1024);
+    for (const double rate : { 44100.0, 48000.0, 88200.0, 96000.0 })
+    {
+        const auto reference = handedOff (110.0, rate, 2048, 2048 * 40 / rate);
+        for (const int block : { 32, 100, 256, 1000, 2048 })
+        {
+            SCOPED_TRACE (testing::Message() << rate << " Hz in blocks of " << block);
+            const auto stream = handedOff (110.0, rate, block, 2048 * 40 / rate);
+            const auto common = std::min (stream.size(), reference.size());
+            ASSERT_GT (common, 0.95 * 40 * 2048 * 22050 / rate);
+            EXPECT_TRUE (std::equal (stream.begin(), stream.begin() + static_cast<long> (common), reference.begin()));
+
+            for (const double f : { 41.0, 55.0, 82.4, 110.0, 146.8, 220.0, 329.6, 440.0 })
+            {
+                const auto x = handedOff (f, rate, block, 0.5);
+                for (size_t w = 1024; w + 2048 <= x.size(); w += 1024)
+                {
+                    const float estimate = quorvia::yinEstimate (x.data() + w, 1024, scratch.data(), 0.2f, 22050.0f);
+                    ASSERT_GT (estimate, 0.0f) << f;
+                    EXPECT_LT (std::abs (cents (static_cast<double> (estimate), f)), 1.0) << f << " Hz, window at " << w;
+                }
+            }
+        }
     }
 }
 
@@ -181,6 +301,29 @@ TEST (ThreadedYin, StopsPromptlyWhileWaitingForInput)
     ASSERT_TRUE (tracker.isThreadRunning());
     tracker.stop();
     EXPECT_FALSE (tracker.isThreadRunning());
+}
+
+// Rendering offline, each block analyses every window it completes before
+// it returns, on the rendering thread: the result steers the filters from
+// that very block on, however busy the machine is.
+TEST (ThreadedYin, OfflineBlocksAnalyseEveryWindowTheyComplete)
+{
+    auto p = makeProcessor ({ 44100.0, 300, true, false, 0 }); // 44.1 kHz: 150 analysis samples a block
+    ASSERT_TRUE (p->isNonRealtime());
+    Runner runner { *p, 300 };
+    long analysed = 0;
+    for (int block = 1; block <= 60; ++block)
+    {
+        runner.run (sine (220.0, 44100.0), 300);
+        analysed += 150;
+        const long windows = analysed >= 2048 ? (analysed - 2048) / 1024 + 1 : 0;
+        ASSERT_EQ (p->tracker.analysisCount.load(), windows) << "block " << block;
+        EXPECT_LT (p->tracker.pendingSamples(), 2048);
+        if (windows > 0)
+        {
+            EXPECT_NEAR (p->lastPitch, 220.0f, 0.5f) << "block " << block;
+        }
+    }
 }
 
 TEST (ThreadedYin, DestroyingAProcessorStopsItsTrackerWithinASecond)

@@ -123,9 +123,12 @@ Host::Host (HostOptions opts) : options (opts)
     host.request_process = [] (const clap_host_t*) {};
     host.request_callback = [] (const clap_host_t* h) { ++from (h).callbackRequests; };
 
-    paramsExt.rescan = [] (const clap_host_t* h, clap_param_rescan_flags) {
-        if (from (h).mainThreadCall ("params.rescan"))
-            ++from (h).rescanRequests;
+    paramsExt.rescan = [] (const clap_host_t* h, clap_param_rescan_flags flags) {
+        auto& self = from (h);
+        if (! self.mainThreadCall ("params.rescan"))
+            return;
+        ++self.rescanRequests;
+        ++(flags == CLAP_PARAM_RESCAN_VALUES ? self.valueRescans : self.otherRescans);
     };
     paramsExt.clear = [] (const clap_host_t* h, clap_id, clap_param_clear_flags) { from (h).mainThreadCall ("params.clear"); };
     paramsExt.request_flush = [] (const clap_host_t* h) {
@@ -303,9 +306,13 @@ struct OutputEvents
 };
 } // namespace
 
-Instance::Instance (const PluginLibrary& library, Host& h, const char* pluginId) : host (h)
+Instance::Instance (const PluginLibrary& library, Host& h, const char* pluginId)
+    : Instance (h, library.factory()->create_plugin (library.factory(), h.clapHost(), pluginId))
 {
-    plugin = library.factory()->create_plugin (library.factory(), host.clapHost(), pluginId);
+}
+
+Instance::Instance (Host& h, const clap_plugin_t* created) : host (h), plugin (created)
+{
     if (plugin == nullptr)
         return;
     host.insidePluginInit = true;

@@ -86,6 +86,8 @@ public:
 
     int restartRequests = 0;
     int flushRequests = 0;
+    int valueRescans = 0; // params.rescan with CLAP_PARAM_RESCAN_VALUES alone
+    int otherRescans = 0; // with any other flags
     int callbackRequests = 0;
     int latencyChanges = 0;
     int dirtyMarks = 0;
@@ -153,6 +155,9 @@ class Instance
 {
 public:
     Instance (const PluginLibrary& library, Host& host, const char* pluginId);
+    // Takes over a plug-in made in this process (for tests that link the
+    // bridge and need its processor at hand) and inits it.
+    Instance (Host& host, const clap_plugin_t* created);
     ~Instance();
     Instance (const Instance&) = delete;
     Instance& operator= (const Instance&) = delete;

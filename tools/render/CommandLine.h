@@ -17,11 +17,10 @@ struct Refusal : std::runtime_error
     using std::runtime_error::runtime_error;
 };
 
-// The plug-in's pitch tracker analyses on its own thread at the pace of
-// live playback; a render much faster than that hears its results late (the
-// first notes then lack their sub-octaves). Four times real time keeps it in
-// step with the music on any machine that renders at all.
-constexpr double defaultPace = 0.0; // offline renders wait for the pitch tracker, so speed costs nothing
+// Rendering offline, the plug-in analyses the pitch in each block itself, so
+// the result is the same at any speed; --pace only slows a render down (to
+// watch it, or to hear a plug-in build that renders live).
+constexpr double defaultPace = 0.0; // as fast as possible
 
 struct ParameterSetting
 {

@@ -20,6 +20,7 @@
 #include <iostream>
 #include <sys/stat.h>
 #include <thread>
+#include <time.h>
 #include <unistd.h>
 
 #ifndef SUBKARN_DEFAULT_CLAP_PATH
@@ -30,6 +31,14 @@ namespace subkarn::render
 {
 namespace
 {
+// CPU time of the whole process (every thread of the plug-in included).
+double processCpuSeconds()
+{
+    timespec ts {};
+    clock_gettime (CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double> (ts.tv_sec) + 1e-9 * static_cast<double> (ts.tv_nsec);
+}
+
 constexpr std::int64_t rampStepSamples = 32; // automation ramps are sent in steps this far apart
 constexpr std::int64_t mainLoopEveryBlocks = 64;
 
@@ -574,6 +583,7 @@ int run (const std::vector<std::string>& args)
     std::vector<float*> inputs (static_cast<size_t> (source.channels));
     std::int64_t processed = 0, blocks = 0;
     const auto started = std::chrono::steady_clock::now();
+    const auto cpuAtStart = processCpuSeconds();
 
     while (processed < total)
     {
@@ -623,9 +633,7 @@ int run (const std::vector<std::string>& args)
         processed += frames;
         if (o.pace > 0.0 && ! o.bench)
         {
-            // The pitch tracker analyses on its own thread: a live host gives
-            // it the audio's own duration, a render as fast as possible does
-            // not, and its results then arrive late in the music.
+            // Real time or a multiple of it, as a live host would give.
             const auto due = started + std::chrono::duration<double> (static_cast<double> (processed) / source.sampleRate / o.pace);
             std::this_thread::sleep_until (std::chrono::time_point_cast<std::chrono::steady_clock::duration> (due));
         }
@@ -634,6 +642,7 @@ int run (const std::vector<std::string>& args)
         progress.update (static_cast<double> (processed) / static_cast<double> (total));
     }
     const auto elapsed = std::chrono::duration<double> (std::chrono::steady_clock::now() - started).count();
+    const auto cpu = processCpuSeconds() - cpuAtStart;
     progress.finish();
 
     if (writer != nullptr)
@@ -658,9 +667,10 @@ int run (const std::vector<std::string>& args)
     if (o.bench)
     {
         const auto seconds = static_cast<double> (source.length) / source.sampleRate;
-        std::printf ("%.2f s of %s %d Hz audio in %.3f s: %.1fx realtime (block %d, latency %lld)\n", seconds,
-                     source.channels == 1 ? "mono" : "stereo", static_cast<int> (source.sampleRate), elapsed,
-                     elapsed > 0.0 ? seconds / elapsed : 0.0, o.blockSize, static_cast<long long> (latency));
+        std::printf ("%.2f s of %s %d Hz audio in %.3f s: %.1fx realtime, %.3f s CPU (%.2f cores) (block %d, latency %lld)\n",
+                     seconds, source.channels == 1 ? "mono" : "stereo", static_cast<int> (source.sampleRate), elapsed,
+                     elapsed > 0.0 ? seconds / elapsed : 0.0, cpu, elapsed > 0.0 ? cpu / elapsed : 0.0, o.blockSize,
+                     static_cast<long long> (latency));
     }
     return 0;
 }
