@@ -198,7 +198,10 @@ void SubkarnAudioProcessor::processEngineBlock (juce::AudioBuffer<float>& buffer
         // A live host never waits for the tracker. An offline bounce
         // analyses here, at once: otherwise the tracking filter would depend
         // on how fast the machine renders, and no two bounces would sound
-        // alike.
+        // alike. It also takes a set-up's pending tracker restart first, or
+        // the ring would refuse this block.
+        if (offline)
+            tracker.analysePending();
         tracker.pushHostBlock (buffer.getReadPointer (0, start), numSamples);
         if (offline)
             tracker.analysePending();

@@ -89,6 +89,10 @@ void SubkarnAudioProcessor::applyStateDocument (const juce::XmlElement& element)
 
         const auto hq = element.hasAttribute ("isHQ") ? quorvia::readDecimalDouble (element.getStringAttribute ("isHQ")) : 0.0;
         hqParameter->setValue (static_cast<float> (hq));
+        // Told like every other restored value: an LV2 host learns a
+        // plug-in's parameter values only from what the plug-in reports, and
+        // would otherwise keep showing (and later send back) the old HQ.
+        hqParameter->sendValueChangedMessageToListeners (hqParameter->getValue());
     }
 
     for (size_t i = 0; i < parameterList.size(); ++i)

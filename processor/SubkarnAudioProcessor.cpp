@@ -102,8 +102,17 @@ void SubkarnAudioProcessor::setEveryParameterNotifying (const std::array<float, 
 {
     for (size_t i = 0; i < values.size(); ++i)
     {
+        // Every value is pushed again (the engine picks up the power target
+        // and circuit from it), but listeners hear only of values that this
+        // changed. Format wrappers hand what they hear to the host with a
+        // later block; JUCE's VST3 wrapper keeps quiet during a state restore
+        // itself, so a needless report from an activation reached the host
+        // after a state it restored next, and the host put the old values
+        // back (Ardour reopening a session).
+        const auto before = parameterList[i]->getValue();
         parameterList[i]->setValue (values[i]);
-        parameterList[i]->sendValueChangedMessageToListeners (values[i]);
+        if (parameterList[i]->getValue() != before)
+            parameterList[i]->sendValueChangedMessageToListeners (parameterList[i]->getValue());
     }
 }
 

@@ -16,6 +16,9 @@ packages=(
     libxtst-dev                               # the editor tests' real pointer and keys
     xdotool imagemagick                       # moving the pointer and capturing the screen by hand
     qtractor                                  # a real host's plug-in scanner, used by a test
+    libasound2-dev libjack-jackd2-dev         # the Standalone application's ALSA and JACK audio
+    lilv-utils sordi lv2-dev                  # LV2 metadata checks: lv2ls, lv2info, sordi, sord_validate, the LV2 schemas
+    ardour                                    # a real DAW, driven headless by a test (ardour7-lua)
 )
 
 missing=()

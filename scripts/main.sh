@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The main job: install dependencies, build, install the plug-in for this
-# user (~/.clap) with its factory presets, and render the demo riff through
-# it to a WAV and a spectrogram PNG.
+# The main job: install dependencies, build, install Subkarn for this user
+# (CLAP, VST3 and LV2 plug-ins, the Standalone application and the factory
+# presets), and render the demo riff through the CLAP plug-in to a WAV and a
+# spectrogram PNG.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,14 +13,18 @@ launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release "${launcher[@]}"
-cmake --build build -j"$(nproc)" --target subkarn_clap subkarn-render subkarn-presets
+cmake --build build -j"$(nproc)" --target subkarn_clap subkarn_formats_VST3 subkarn_formats_LV2 \
+    subkarn_formats_Standalone subkarn-render subkarn-presets
 
 tools/install.sh --build-dir build
 
 mkdir -p out
 build/bin/subkarn-render -o out/subkarn-demo.wav --spectrogram out/subkarn-demo.png
 echo
-echo "Plug-in:      $HOME/.clap/Subkarn.clap"
+echo "CLAP:         $HOME/.clap/Subkarn.clap"
+echo "VST3:         $HOME/.vst3/Subkarn.vst3"
+echo "LV2:          $HOME/.lv2/Subkarn.lv2"
+echo "Standalone:   $HOME/.local/bin/subkarn"
 echo "Presets:      ${XDG_DATA_HOME:-$HOME/.local/share}/Quorvia/Presets/Subkarn/Factory/"
 echo "Demo audio:   $PWD/out/subkarn-demo.wav"
 echo "Spectrogram:  $PWD/out/subkarn-demo.png"

@@ -1,6 +1,11 @@
 #!/usr/bin/env bash
 # Installs Subkarn for the current user:
-#   - the plug-in into ~/.clap/Subkarn.clap, where CLAP hosts look;
+#   - the CLAP plug-in into ~/.clap/Subkarn.clap,
+#   - the VST3 plug-in into ~/.vst3/Subkarn.vst3,
+#   - the LV2 plug-in into ~/.lv2/Subkarn.lv2,
+#     each where hosts of that format look for a user's plug-ins;
+#   - the Standalone application as ~/.local/bin/subkarn, with a menu entry
+#     in ${XDG_DATA_HOME:-~/.local/share}/applications/;
 #   - the factory presets into the product's presets folder,
 #     ${XDG_DATA_HOME:-~/.local/share}/Quorvia/Presets/Subkarn/Factory/,
 #     where a new instance finds "00 - INIT".
@@ -11,7 +16,9 @@
 #
 # Usage: tools/install.sh [--build-dir DIR]
 #   DIR defaults to $SUBKARN_BUILD_DIR, else build/ in the repository. It must
-#   hold the built plug-in (plugin/Subkarn.clap) and bin/subkarn-presets.
+#   hold the built plug-ins (plugin/Subkarn.clap, plugin/VST3/Subkarn.vst3,
+#   plugin/LV2/Subkarn.lv2), the application (plugin/Standalone/Subkarn) and
+#   bin/subkarn-presets.
 
 set -euo pipefail
 
@@ -24,14 +31,20 @@ while [ $# -gt 0 ]; do
     case "$1" in
         --build-dir)  [ $# -ge 2 ] || die "--build-dir needs a folder"; build="$2"; shift 2 ;;
         --build-dir=*) build="${1#--build-dir=}"; shift ;;
-        -h|--help)    sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        -h|--help)    sed -n '2,23p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
         *)            die "unknown option $1 (see --help)" ;;
     esac
 done
 
 plugin="$build/plugin/Subkarn.clap"
+vst3="$build/plugin/VST3/Subkarn.vst3"
+lv2="$build/plugin/LV2/Subkarn.lv2"
+standalone="$build/plugin/Standalone/Subkarn"
 presets_tool="$build/bin/subkarn-presets"
 [ -f "$plugin" ] || die "no built plug-in at $plugin (build the subkarn_clap target, or give --build-dir)"
+[ -f "$vst3/Contents/x86_64-linux/Subkarn.so" ] || die "no built VST3 bundle at $vst3 (build the subkarn_formats_VST3 target, or give --build-dir)"
+[ -f "$lv2/manifest.ttl" ] && [ -f "$lv2/Subkarn.so" ] || die "no built LV2 bundle at $lv2 (build the subkarn_formats_LV2 target, or give --build-dir)"
+[ -x "$standalone" ] || die "no built application at $standalone (build the subkarn_formats_Standalone target, or give --build-dir)"
 [ -x "$presets_tool" ] || die "no $presets_tool (build the subkarn-presets target, or give --build-dir)"
 [ -n "${HOME:-}" ] || die "HOME is not set"
 
@@ -48,12 +61,58 @@ manifest="$factory/.factory-manifest"
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 
-# The plug-in: replaced as a whole, by a rename, so a host scanning at this
-# moment never sees half a file.
-mkdir -p "$HOME/.clap"
-cp "$plugin" "$HOME/.clap/.Subkarn.clap.partial"
-mv -f "$HOME/.clap/.Subkarn.clap.partial" "$HOME/.clap/Subkarn.clap"
-echo "plug-in:  $HOME/.clap/Subkarn.clap"
+# A file replaced as a whole, by a rename, so a host scanning at this moment
+# never sees half a file.
+install_file() { # source target mode
+    mkdir -p "$(dirname "$2")"
+    cp "$1" "$2.partial"
+    chmod "$3" "$2.partial"
+    mv -f "$2.partial" "$2"
+}
+
+# A bundle (a folder) is copied complete beside the old one and then renamed
+# into place, so a scanning host sees the old bundle or the new one, never a
+# mix, and nothing of an older build stays inside it.
+install_bundle() { # source target
+    local parent name
+    parent="$(dirname "$2")"
+    name="$(basename "$2")"
+    mkdir -p "$parent"
+    rm -rf "$parent/.$name.partial" "$parent/.$name.old"
+    cp -R "$1" "$parent/.$name.partial"
+    if [ -e "$2" ]; then
+        mv "$2" "$parent/.$name.old"
+    fi
+    mv "$parent/.$name.partial" "$2"
+    rm -rf "$parent/.$name.old"
+}
+
+install_file "$plugin" "$HOME/.clap/Subkarn.clap" 644
+echo "CLAP:     $HOME/.clap/Subkarn.clap"
+install_bundle "$vst3" "$HOME/.vst3/Subkarn.vst3"
+echo "VST3:     $HOME/.vst3/Subkarn.vst3"
+install_bundle "$lv2" "$HOME/.lv2/Subkarn.lv2"
+echo "LV2:      $HOME/.lv2/Subkarn.lv2"
+
+# The application, and a menu entry that starts it.
+app="$HOME/.local/bin/subkarn"
+install_file "$standalone" "$app" 755
+applications="$data_home/applications"
+mkdir -p "$applications"
+# The desktop-entry quoting of the path: \ " ` $ escaped, % doubled.
+exec_path="$(printf '%s' "$app" | sed -e 's/[\\"`$]/\\&/g' -e 's/%/%%/g')"
+cat > "$scratch/subkarn.desktop" <<DESKTOP
+[Desktop Entry]
+Type=Application
+Name=Subkarn
+GenericName=Octaver
+Comment=Analog-modelled octaver for bass and guitar
+Exec="$exec_path"
+Categories=AudioVideo;Audio;
+Terminal=false
+DESKTOP
+install_file "$scratch/subkarn.desktop" "$applications/com.quorvia.subkarn.desktop" 644
+echo "app:      $app (menu entry $applications/com.quorvia.subkarn.desktop)"
 
 # The factory presets, freshly written by the plug-in's own state writer.
 "$presets_tool" "$scratch" || die "writing the factory presets failed"

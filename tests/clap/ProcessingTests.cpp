@@ -47,7 +47,11 @@ TEST_F (ClapTest, ParameterEventsInsideABlockAreApplied)
     auto instance = create (h);
     ASSERT_TRUE (instance->activate (48000.0, 32, 256));
     auto io = test::sine (2, 256, 220.0, 48000.0);
+    // An activation that changes no value announces none: announcements
+    // reach the host only with a later block, after whatever the host set or
+    // restored in between.
     ASSERT_EQ (instance->process (io, 0, 256), CLAP_PROCESS_CONTINUE);
+    EXPECT_TRUE (instance->lastOutputEvents.empty());
 
     ASSERT_EQ (instance->process (io, 0, 256, { { 10, hashId ("OCT1"), 0.2 }, { 100, hashId ("OCT1"), 0.7 },
                                                 { 100, hashId ("TRK"), 0.3 }, { 300, hashId ("MIX"), 0.1 } }),

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using subkarn::test::makeProcessor;
 
 namespace
@@ -43,22 +45,35 @@ TEST (ProcessorLifecycle, RateChangeKeepsEveryValue)
         EXPECT_FLOAT_EQ (p->parameter (i).getValue(), before[static_cast<size_t> (i)]) << i;
 }
 
-TEST (ProcessorLifecycle, RePushTellsListenersEvenWithoutChange)
+// A preparation tells listeners only of values it changes: a format wrapper
+// passes what it hears to the host later, after a state the host restores in
+// between, and an "unchanged" report would then undo that state.
+TEST (ProcessorLifecycle, PreparationTellsListenersOnlyOfValuesItChanges)
 {
     struct Counter : juce::AudioProcessorParameter::Listener
     {
-        int calls = 0;
-        void parameterValueChanged (int, float) override { ++calls; }
+        std::vector<float> heard;
+        void parameterValueChanged (int, float value) override { heard.push_back (value); }
         void parameterGestureChanged (int, bool) override {}
-    } counter;
+    };
 
+    Counter untouched;
     auto p = makeProcessor();
-    p->dryParameter->addListener (&counter);
-    p->prepareToPlay (44100.0, 256); // first: re-push
+    p->dryParameter->addListener (&untouched);
+    p->prepareToPlay (44100.0, 256); // first, at the defaults already
     p->prepareToPlay (44100.0, 256); // same rate: nothing
-    p->prepareToPlay (96000.0, 256); // new rate: re-push
-    p->dryParameter->removeListener (&counter);
-    EXPECT_EQ (counter.calls, 2);
+    p->prepareToPlay (96000.0, 256); // new rate: every value kept
+    p->dryParameter->removeListener (&untouched);
+    EXPECT_TRUE (untouched.heard.empty());
+    EXPECT_FLOAT_EQ (p->dryParameter->getValue(), 0.5f);
+
+    Counter stray;
+    auto q = makeProcessor();
+    q->dryParameter->addListener (&stray);
+    q->dryParameter->setValue (0.2f); // set before any state: reset and told
+    q->prepareToPlay (44100.0, 256);
+    q->dryParameter->removeListener (&stray);
+    EXPECT_EQ (stray.heard, std::vector<float> { 0.5f });
 }
 
 // The editor shows the circuit the audio thread applied last; the

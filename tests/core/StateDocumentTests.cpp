@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <vector>
 
 using subkarn::test::makeProcessor;
 using subkarn::test::restoreHostState;
@@ -168,12 +169,22 @@ TEST (StateDocument, NumbersJuceWouldOverflowOnReadAsTheValuesTheyStandFor)
 
 TEST (StateDocument, HostRestoreCarriesWindowAndHqButPresetFilesDoNot)
 {
+    struct Heard : juce::AudioProcessorParameter::Listener
+    {
+        std::vector<float> values;
+        void parameterValueChanged (int, float value) override { values.push_back (value); }
+        void parameterGestureChanged (int, bool) override {}
+    } hqHeard;
+
     auto p = makeProcessor();
     p->hqParameter->setValue (1.0f);
+    p->hqParameter->addListener (&hqHeard);
 
-    // A host restore without "isHQ" switches HQ off; a bad size is ignored.
+    // A host restore without "isHQ" switches HQ off, and says so like every
+    // restored value; a bad size is ignored.
     restoreHostState (*p, "<Subkarn_Preset CurrentWidth=\"-5\" CurrentHeight=\"900\"/>");
     EXPECT_FLOAT_EQ (p->hqParameter->getValue(), 0.0f);
+    EXPECT_EQ (hqHeard.values, std::vector<float> { 0.0f });
     EXPECT_EQ (p->editorWidth, 700);
     EXPECT_EQ (p->editorHeight, 900);
 
@@ -189,6 +200,8 @@ TEST (StateDocument, HostRestoreCarriesWindowAndHqButPresetFilesDoNot)
     EXPECT_FLOAT_EQ (p->oct1Parameter->getValue(), 0.9f);
     EXPECT_EQ (p->editorWidth, 700);
     EXPECT_FLOAT_EQ (p->hqParameter->getValue(), 1.0f);
+    EXPECT_EQ (hqHeard.values.size(), 1u);
+    p->hqParameter->removeListener (&hqHeard);
 }
 
 TEST (StateDocument, PresetDocumentLeavesOutHostOnlyFields)

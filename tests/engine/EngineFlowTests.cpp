@@ -210,6 +210,34 @@ TEST (EngineFlow, SteadyNotesAreTrackedAtEveryHostRate)
         }
 }
 
+// An offline render must not depend on which thread wins a race: when a
+// set-up restarts the tracker right before a block (an HQ switch at the
+// first block, as after a state restored once the host has activated the
+// plug-in, which is how every LV2 host restores), the block still reaches
+// the tracker's emptied ring instead of being dropped while the reset is
+// pending. Only the processor's own waits are used here.
+TEST (EngineFlow, OfflineBlocksReachTheTrackerAfterItsRestart)
+{
+    auto p = makeProcessor ({ 48000.0, 480, true, false, 1 });
+    Runner runner { *p, 480 };
+    runner.catchUpTracker = false;
+    runner.run (twoTones (48000.0), 4800);
+
+    // A backlog of windows keeps the tracker busy for a while, so it cannot
+    // take the restart's reset at once...
+    std::vector<float> backlog (20000);
+    for (size_t i = 0; i < backlog.size(); ++i)
+        backlog[i] = static_cast<float> (std::sin (0.05 * static_cast<double> (i)));
+    ASSERT_TRUE (p->tracker.pushAnalysisSamples (backlog.data(), static_cast<int> (backlog.size())));
+
+    // ...when the next block of the bounce switches HQ on.
+    setParameter (*p, subkarn::hqIndex, 1.0f);
+    runner.run (twoTones (48000.0), 480);
+    EXPECT_TRUE (p->isHqActive());
+    EXPECT_EQ (p->tracker.fifoRead.load(), 0);
+    EXPECT_EQ (p->tracker.fifoWrite.load(), p->tracker.analysisSamplesFor (480)) << "the block was dropped";
+}
+
 TEST (EngineFlow, SilenceLeavesTheTrackingAsItWas)
 {
     auto p = makeProcessor ({});

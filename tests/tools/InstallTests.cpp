@@ -1,10 +1,13 @@
-// tools/install.sh into a scratch HOME: the plug-in lands in ~/.clap, the
+// tools/install.sh into a scratch HOME: the plug-ins land in ~/.clap,
+// ~/.vst3 and ~/.lv2, the application in ~/.local/bin with a menu entry, the
 // factory presets in the presets folder, and a preset the user changed
 // survives every later install.
 
 #include "tests/tools/ToolHarness.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 using namespace subkarn::tooltests;
 
@@ -39,6 +42,39 @@ TEST (Install, PutsThePluginAndTheFactoryPresetsWhereTheyAreFound)
     ASSERT_TRUE (s.file ("fresh.state").loadFileAsData (bytes));
     const std::string text (static_cast<const char*> (bytes.getData()), bytes.getSize());
     EXPECT_NE (text.find ("presetName=\"00 - INIT\""), std::string::npos);
+}
+
+TEST (Install, PutsEveryFormatWhereItsHostsLookAndReplacesBundlesWhole)
+{
+    Scratch s;
+    ASSERT_EQ (install (s).exitCode, 0);
+
+    const auto home = s.home();
+    const juce::File build (buildFolder());
+    struct Installed { const char* path; const char* built; };
+    for (const auto& f : { Installed { ".vst3/Subkarn.vst3/Contents/x86_64-linux/Subkarn.so", "plugin/VST3/Subkarn.vst3/Contents/x86_64-linux/Subkarn.so" },
+                           Installed { ".lv2/Subkarn.lv2/Subkarn.so", "plugin/LV2/Subkarn.lv2/Subkarn.so" },
+                           Installed { ".lv2/Subkarn.lv2/manifest.ttl", "plugin/LV2/Subkarn.lv2/manifest.ttl" },
+                           Installed { ".lv2/Subkarn.lv2/dsp.ttl", "plugin/LV2/Subkarn.lv2/dsp.ttl" },
+                           Installed { ".local/bin/subkarn", "plugin/Standalone/Subkarn" } })
+    {
+        SCOPED_TRACE (f.path);
+        const auto file = home.getChildFile (f.path);
+        ASSERT_TRUE (file.existsAsFile());
+        EXPECT_EQ (file.getSize(), build.getChildFile (f.built).getSize());
+    }
+    EXPECT_EQ (::access (home.getChildFile (".local/bin/subkarn").getFullPathName().toRawUTF8(), X_OK), 0);
+    const auto entry = home.getChildFile (".local/share/applications/com.quorvia.subkarn.desktop").loadFileAsString();
+    EXPECT_TRUE (entry.contains ("Exec=\"" + home.getChildFile (".local/bin/subkarn").getFullPathName() + "\"")) << entry;
+
+    // Nothing of an older build survives inside a bundle, and no half-made
+    // bundle is left beside it.
+    const auto stray = home.getChildFile (".lv2/Subkarn.lv2/old-build.ttl");
+    ASSERT_TRUE (stray.replaceWithText ("@prefix lv2: <http://lv2plug.in/ns/lv2core#> ."));
+    ASSERT_EQ (install (s).exitCode, 0);
+    EXPECT_FALSE (stray.exists());
+    EXPECT_EQ (home.getChildFile (".lv2").findChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, false).size(),
+               home.getChildFile (".lv2").findChildFiles (juce::File::findFilesAndDirectories, false).size());
 }
 
 TEST (Install, InstallingAgainKeepsAPresetTheUserChanged)

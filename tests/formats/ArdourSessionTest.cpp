@@ -1,0 +1,89 @@
+// A real DAW: Debian's Ardour 7, headless through its Lua session tool with
+// the dummy audio backend, finds the installed LV2 and VST3 builds, runs
+// audio through both, and gets them back from a saved session (the checks
+// themselves are in ardour/session.lua).
+
+#include <juce_core/juce_core.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace
+{
+constexpr const char* ardourLua = "/usr/bin/ardour7-lua";
+constexpr const char* vst3Scanner = "/usr/lib/ardour7/ardour-vst3-scanner";
+
+struct Run
+{
+    int status = -1;
+    std::string output;
+};
+
+std::string quoted (const juce::String& s) { return "'" + s.replace ("'", "'\\''").toStdString() + "'"; }
+
+// Runs a command line with a private home; stdout and stderr together.
+Run run (const juce::File& home, const std::string& command)
+{
+    const auto h = home.getFullPathName();
+    const auto line = "env HOME=" + quoted (h) + " XDG_DATA_HOME=" + quoted (h + "/.local/share")
+                      + " XDG_CONFIG_HOME=" + quoted (h + "/.config") + " XDG_CACHE_HOME=" + quoted (h + "/.cache")
+                      + " " + command + " 2>&1";
+    Run r;
+    if (auto* pipe = ::popen (line.c_str(), "r"))
+    {
+        std::array<char, 4096> buffer {};
+        while (std::fgets (buffer.data(), static_cast<int> (buffer.size()), pipe) != nullptr)
+            r.output += buffer.data();
+        const auto status = ::pclose (pipe);
+        r.status = WIFEXITED (status) ? WEXITSTATUS (status) : 128 + (WIFSIGNALED (status) ? WTERMSIG (status) : 0);
+    }
+    return r;
+}
+
+// The session tool's own lines: our checks and levels, not Ardour's chatter.
+std::string checksIn (const std::string& output)
+{
+    std::string kept;
+    for (const auto& line : juce::StringArray::fromLines (output))
+        if (line.startsWith ("ok:") || line.startsWith ("FAIL:") || line.startsWith ("levels:")
+            || line.startsWith ("VST3 at") || line.startsWith ("Error"))
+            kept += line.toStdString() + "\n";
+    return kept;
+}
+} // namespace
+
+TEST (ArdourSession, ScansInsertsProcessesAndReopensBothBuilds)
+{
+    if (::access (ardourLua, X_OK) != 0 || ::access (vst3Scanner, X_OK) != 0)
+        GTEST_SKIP() << "Ardour 7 is not installed";
+#if SUBKARN_SANITIZED
+    GTEST_SKIP() << "an uninstrumented host cannot load a sanitizer build";
+#endif
+
+    const juce::TemporaryFile scratch;
+    const auto home = scratch.getFile().getChildFile ("home");
+    ASSERT_TRUE (home.createDirectory());
+
+    // Installed the way a user installs, into this home.
+    const auto install = run (home, "/bin/bash " + quoted (SUBKARN_INSTALL_SCRIPT) + " --build-dir " + quoted (SUBKARN_BUILD_FOLDER));
+    ASSERT_EQ (install.status, 0) << install.output;
+
+    // Ardour's own VST3 scanner, as its plug-in scan runs it; LV2 bundles
+    // are found through lilv when the session starts.
+    const auto scan = run (home, "env LD_LIBRARY_PATH=/usr/lib/ardour7 " + std::string (vst3Scanner) + " -f "
+                                     + quoted (home.getChildFile (".vst3/Subkarn.vst3").getFullPathName()));
+    ASSERT_EQ (scan.status, 0) << scan.output;
+
+    const auto session = quoted (scratch.getFile().getChildFile ("session").getFullPathName());
+    const auto script = quoted (SUBKARN_ARDOUR_SCRIPT);
+    const auto created = run (home, std::string (ardourLua) + " " + script + " create " + session);
+    EXPECT_EQ (created.status, 0) << checksIn (created.output) << "\n" << created.output;
+    const auto reopened = run (home, std::string (ardourLua) + " " + script + " reload " + session);
+    EXPECT_EQ (reopened.status, 0) << checksIn (reopened.output) << "\n" << reopened.output;
+
+    std::printf ("%s%s", checksIn (created.output).c_str(), checksIn (reopened.output).c_str());
+}

@@ -1,0 +1,86 @@
+// The editor of the VST3 and LV2 builds, embedded by JUCE's own hosting into
+// a window of the host's (the test's), as each format requires: an
+// IPlugView for VST3, an X11 UI given the host's parent window for LV2.
+
+#include "tests/formats/FormatHosts.h"
+
+#include <gtest/gtest.h>
+
+// X11 last: its macros (None, Bool) clash with names in the headers above.
+#include "tests/formats/ScreenPixels.h"
+
+#include <cstdlib>
+
+using namespace subkarn::formats;
+
+namespace
+{
+class FormatEditor : public ::testing::TestWithParam<Format>
+{
+};
+
+std::string nameOf (const ::testing::TestParamInfo<Format>& info) { return formatName (info.param); }
+} // namespace
+
+TEST_P (FormatEditor, OpensInTheHostsWindowFollowsAResizeAndDraws)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display (the test command starts one)";
+
+    std::string error;
+    auto hosted = loadWithJuce (GetParam(), error);
+    ASSERT_NE (hosted.instance, nullptr) << error;
+    auto& plugin = *hosted.instance;
+
+    plugin.prepareToPlay (48000.0, 512);
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin.createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+
+    {
+        juce::DocumentWindow window ("host", juce::Colours::black, 0, true);
+        window.setUsingNativeTitleBar (false);
+        window.setTitleBarHeight (0);
+        window.setContentNonOwned (editor.get(), true);
+        window.setTopLeftPosition (20, 20);
+        window.setVisible (true);
+        pumpMessages (500);
+
+        EXPECT_GE (editor->getWidth(), 100);
+        EXPECT_GE (editor->getHeight(), 100);
+
+        // Then the host's window is resized a little and back, as when the
+        // user drags its edge: JUCE's VST3 host passes that on to the view,
+        // and JUCE's LV2 host sizes its XEmbed container for the plug-in's
+        // window only after one (so it is repeated until the plug-in's
+        // window exists). A debug build paints the pedal slowly: look again
+        // until it shows.
+        const auto size = editor->getBounds();
+        Display* display = XOpenDisplay (nullptr);
+        ASSERT_NE (display, nullptr);
+        int colours = 0;
+        for (int attempt = 0; attempt < 50 && colours <= 20; ++attempt)
+        {
+            if (attempt % 5 == 0)
+            {
+                editor->setSize (size.getWidth() + 2, size.getHeight());
+                pumpMessages (100);
+                editor->setSize (size.getWidth(), size.getHeight());
+            }
+            pumpMessages (200);
+            const auto area = editor->getScreenBounds();
+            colours = distinctColours (display, area.getX(), area.getY(), area.getWidth(), area.getHeight());
+        }
+        XCloseDisplay (display);
+        EXPECT_GT (colours, 20) << "the plug-in drew nothing into the host's window";
+
+        window.clearContentComponent();
+    }
+
+    editor.reset();
+    pumpMessages (100);
+    plugin.releaseResources();
+    hosted.instance.reset();
+    pumpMessages (10);
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, FormatEditor, ::testing::Values (Format::vst3, Format::lv2), nameOf);

@@ -1,0 +1,105 @@
+#pragma once
+
+// One plug-in instance per format, each driven by a host side that is not
+// our wrapper: the CLAP module by our small CLAP host (which shares no code
+// with the bridge), the VST3 and LV2 builds by JUCE's own plug-in hosting.
+// One interface over the three, so a test renders or moves a state through
+// every format the same way.
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace subkarn::formats
+{
+enum class Format
+{
+    clap,
+    vst3,
+    lv2
+};
+
+constexpr std::array<Format, 3> allFormats { Format::clap, Format::vst3, Format::lv2 };
+const char* formatName (Format format);
+
+// The ten parameters as every format must show them: identifier (CLAP and
+// VST3 ids, LV2 URIs), display name and host-facing kind.
+struct ExpectedParameter
+{
+    const char* identifier;
+    const char* name;
+    int steps; // 0 for continuous
+};
+
+constexpr std::array<ExpectedParameter, 10> expectedParameters { {
+    { "HQ", "HQ", 2 },
+    { "POWER", "Power", 2 },
+    { "DRY", "Dry", 0 },
+    { "OCT1", "Oct1", 0 },
+    { "OCT2", "Oct2", 0 },
+    { "TRK", "Tracking", 0 },
+    { "IGAIN", "Input Gain", 0 },
+    { "OGAIN", "Output Gain", 0 },
+    { "MIX", "Mix", 0 },
+    { "MODS", "Circuit Type", 25 },
+} };
+
+// The 31-multiplier string hash that CLAP ids come from; VST3 ids are the
+// same with the top bit cleared.
+std::uint32_t identifierHash (const char* identifier);
+
+// A parameter value to set, by identifier, normalised.
+struct Setting
+{
+    const char* identifier;
+    float value;
+};
+
+class HostedInstance
+{
+public:
+    virtual ~HostedInstance() = default;
+
+    // The plug-in's own state bytes (the binary-wrapped state document),
+    // handed to the plug-in through the format's state container, and taken
+    // back out of it.
+    virtual bool restoreState (const juce::MemoryBlock& pluginState) = 0;
+    virtual juce::MemoryBlock savedState() = 0;
+
+    virtual void set (const std::vector<Setting>& settings) = 0;
+    virtual float value (const char* identifier) = 0;
+
+    // Offline (non-realtime) processing on `channels` channels in and out.
+    virtual bool prepare (double sampleRate, int maximumBlock, int channels) = 0;
+    // Processes one block in place; `settings` arrive with it.
+    virtual void process (std::vector<std::vector<float>>& io, int start, int frames,
+                          const std::vector<Setting>& settings = {}) = 0;
+    virtual int latency() = 0;
+};
+
+// Loads the built plug-in of this format; null with `error` set on failure.
+std::unique_ptr<HostedInstance> load (Format format, std::string& error);
+
+// JUCE's hosting of one format, for the tests that look at JUCE's own view.
+struct JuceHosted
+{
+    std::unique_ptr<juce::AudioPluginFormat> format;
+    juce::PluginDescription description;
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+};
+JuceHosted loadWithJuce (Format format, std::string& error);
+
+// The state document inside plug-in state bytes, or null.
+std::unique_ptr<juce::XmlElement> stateDocument (const juce::MemoryBlock& pluginState);
+
+// The plug-in state bytes for a document, as the plug-in itself writes them.
+juce::MemoryBlock pluginStateFor (const juce::XmlElement& document);
+
+// Runs the message loop for a while: JUCE's hosts deliver some of the
+// plug-ins' reports (latency, parameter changes) through it.
+void pumpMessages (int milliseconds);
+} // namespace subkarn::formats
