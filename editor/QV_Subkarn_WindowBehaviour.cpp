@@ -157,6 +157,11 @@ void QV_Subkarn_Window::comboBoxChanged (juce::ComboBox* box)
         circuit.beginChangeGesture();
         circuit.setRealValueNotifyingHost (static_cast<float> (id - 1));
         circuit.endChangeGesture();
+        // The plates follow the menu at once, not only once the audio thread
+        // has applied the circuit: a host that is not processing (stopped
+        // transport, a sleeping track, a Standalone without an audio device)
+        // would otherwise leave the old plates under the new name.
+        updateCircuitLabels();
     }
 }
 

@@ -123,6 +123,24 @@ TEST_F (EditorTest, CircuitPlatesFollowTheCircuit)
     }
 }
 
+TEST_F (EditorTest, ChoosingACircuitIsOneGestureAndTurnsThePlatesWithoutAudio)
+{
+    openEditor (false);
+    Recorder recorder (*processor->circuitParameter);
+
+    // No block runs: a host that is not processing still shows the choice.
+    get<juce::ComboBox> ("circuitMenu").setSelectedId (4, juce::sendNotificationSync); // Env Synth
+
+    EXPECT_EQ (processor->circuitIndex.load(), 3);
+    EXPECT_EQ (recorder.count ('b'), 1);
+    EXPECT_EQ (recorder.count ('e'), 1);
+    EXPECT_EQ (recorder.count ('v'), 1);
+    EXPECT_TRUE (get ("dynLabelBg BG 1").isVisible());
+    EXPECT_TRUE (get ("dynLabelBg BG 2").isVisible());
+    EXPECT_EQ (get<quorvia::QV_ScaledImage> ("dynLabelBg BG 2").getImage(),
+               subkarn::assets::picture (subkarn::assets::Picture::plateFiltEnv));
+}
+
 TEST_F (EditorTest, FootswitchAndHqToggleAroundOneHalf)
 {
     Hand hand;
