@@ -284,10 +284,14 @@ void QV_Subkarn_Window::refreshFromProcessor()
     versionLabel->setText ("- v" SUBKARN_VERSION_STRING, juce::dontSendNotification);
     ledIndicator->setValue (static_cast<double> (processor.powerParameter->getValue()), juce::dontSendNotification);
 
-    if (processor.circuitChanged.exchange (false))
+    // The audio thread raises the flag when it applies a circuit. A preset or
+    // state loaded while nothing is processed (stopped host, a Standalone
+    // without an audio device) sets the circuit without any block, so a menu
+    // that names another circuit than the parameter holds is brought back too.
+    const auto circuitId = processor.circuitIndex.load (std::memory_order_relaxed) + 1;
+    if (processor.circuitChanged.exchange (false) || circuitMenu->getSelectedId() != circuitId)
     {
-        circuitMenu->setSelectedId (processor.circuitIndex.load (std::memory_order_relaxed) + 1,
-                                    juce::dontSendNotification);
+        circuitMenu->setSelectedId (circuitId, juce::dontSendNotification);
         updateCircuitLabels();
     }
 

@@ -141,6 +141,18 @@ TEST_F (EditorTest, ChoosingACircuitIsOneGestureAndTurnsThePlatesWithoutAudio)
                subkarn::assets::picture (subkarn::assets::Picture::plateFiltEnv));
 }
 
+TEST_F (EditorTest, ACircuitSetWhileNoAudioRunsReachesTheMenuAndPlates)
+{
+    openEditor (false);
+    // A preset or host state that lands while the host processes nothing.
+    processor->circuitParameter->setValue (processor->circuitParameter->range.convertTo0to1 (5.0f)); // Drive
+    editor->refreshFromProcessor();
+
+    EXPECT_EQ (get<juce::ComboBox> ("circuitMenu").getText(), "Drive");
+    EXPECT_FALSE (get ("dynLabelBg BG 1").isVisible());
+    EXPECT_TRUE (get ("dynLabelBg BG 2").isVisible());
+}
+
 TEST_F (EditorTest, FootswitchAndHqToggleAroundOneHalf)
 {
     Hand hand;
