@@ -270,3 +270,20 @@ TEST_F (EditorTest, CaptionShowsTheValueWhileTheSmallKnobIsTouched)
         return caption->getText() == "IN";
     }, 1000));
 }
+
+// A host opens and closes the window all session long: every close takes
+// its windows, timers and listeners with it (the sanitizer build's leak
+// check sees the rest at exit), and the next open starts from the same place.
+TEST_F (EditorTest, OpeningAndClosingAHundredTimesLeavesNothingBehind)
+{
+    const auto windowsBefore = juce::Desktop::getInstance().getNumComponents();
+    for (int i = 0; i < 100; ++i)
+    {
+        openEditor (i % 10 == 0);
+        editor->refreshFromProcessor();
+        closeEditor();
+        EXPECT_EQ (processor->getActiveEditor(), nullptr);
+    }
+    pump (50);
+    EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), windowsBefore);
+}
