@@ -3,6 +3,8 @@
 #include "shell/ClapDescriptor.h"
 #include "shell/Guarded.h"
 
+#include <utility>
+
 namespace subkarn::clap
 {
 namespace
@@ -102,6 +104,9 @@ bool ClapJuceWrapper::init() noexcept
     if (hostParams != nullptr && hostParams->request_flush == nullptr)
         hostParams = nullptr;
     hostLatency = static_cast<const clap_host_latency_t*> (host->get_extension (host, CLAP_EXT_LATENCY));
+    hostState = static_cast<const clap_host_state_t*> (host->get_extension (host, CLAP_EXT_STATE));
+    if (hostState != nullptr && hostState->mark_dirty == nullptr)
+        hostState = nullptr;
     hostGui = static_cast<const clap_host_gui_t*> (host->get_extension (host, CLAP_EXT_GUI));
     if (hostGui != nullptr && (hostGui->request_resize == nullptr || hostGui->closed == nullptr))
         hostGui = nullptr;
@@ -373,7 +378,10 @@ void ClapJuceWrapper::noteValuesChangedByProcessor()
 
     // Outside a host call (a preset load from the editor, say) the rescan
     // waits for a main-thread callback, so that a whole batch of changes
-    // is announced once.
+    // is announced once. Such a change is the user's, not the host's, and a
+    // values rescan records nothing, so the host is also told that its
+    // project has unsaved changes.
+    stateDirtyPending = true;
     if (! valuesRescanPending)
     {
         valuesRescanPending = true;
@@ -388,6 +396,8 @@ void ClapJuceWrapper::rescanValuesIfPending()
     valuesRescanPending = false;
     if (hostParams != nullptr && hostParams->rescan != nullptr)
         hostParams->rescan (host, CLAP_PARAM_RESCAN_VALUES);
+    if (std::exchange (stateDirtyPending, false) && hostState != nullptr)
+        hostState->mark_dirty (host);
 }
 
 void ClapJuceWrapper::parameterValueChanged (int parameterIndex, float newValue)

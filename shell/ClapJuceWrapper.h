@@ -128,6 +128,7 @@ private:
 
     const clap_host_params_t* hostParams = nullptr;
     const clap_host_latency_t* hostLatency = nullptr;
+    const clap_host_state_t* hostState = nullptr;
     const clap_host_gui_t* hostGui = nullptr;
 
     std::vector<ParameterEntry> parameters;
@@ -141,6 +142,7 @@ private:
     std::vector<bool> gestureActive;
     int processorChangeScopes = 0;
     bool valuesRescanPending = false;
+    bool stateDirtyPending = false; // the rescan also tells the host its project changed
     int latencyKnownToHost = 0;
 
     std::unique_ptr<MessagePump> messagePump;

@@ -48,7 +48,8 @@ protected:
 } // namespace
 
 // A preset load and a randomize from the editor are announced as a values
-// rescan on the next main-thread callback: once per batch, no automation.
+// rescan on the next main-thread callback, once per batch, no automation;
+// the host also hears that its project changed.
 TEST_F (BridgeTest, PresetLoadAndRandomizeAskForOneRescanEach)
 {
     const auto folder = juce::File::createTempFile ("subkarn-bridge-preset");
@@ -57,14 +58,16 @@ TEST_F (BridgeTest, PresetLoadAndRandomizeAskForOneRescanEach)
     ASSERT_TRUE (preset.replaceWithText (R"(<Subkarn_Preset presetName="Deep" Oct1="0.9" Oct2="0.1" Dry="0.3" CircuitType="0.125"/>)"));
 
     const auto expectOneRescan = [&] (const std::function<void()>& change) {
-        h.valueRescans = h.callbackRequests = 0;
+        h.valueRescans = h.callbackRequests = h.dirtyMarks = 0;
         change();
         EXPECT_EQ (h.callbackRequests, 1);
         EXPECT_EQ (h.valueRescans, 0); // not from inside the editor's call
         h.runMainLoopOnce (instance->get());
         EXPECT_EQ (h.valueRescans, 1);
+        EXPECT_EQ (h.dirtyMarks, 1); // the user's change: the project has unsaved edits
         h.runMainLoopOnce (instance->get());
         EXPECT_EQ (h.valueRescans, 1);
+        EXPECT_EQ (h.dirtyMarks, 1);
 
         auto io = test::sine (2, 256, 110.0, 48000.0);
         instance->process (io, 0, 256);

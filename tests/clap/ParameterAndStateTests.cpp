@@ -198,6 +198,7 @@ TEST_F (ClapTest, StateLoadAsksTheHostToRereadTheValuesWhenAnyChanged)
         h.runMainLoopOnce (b->get());
         b->flush();
         EXPECT_TRUE (b->lastOutputEvents.empty());
+        EXPECT_EQ (h.dirtyMarks, 0); // the host's own restore leaves its project clean
         EXPECT_EQ (h.valueRescans, 1);
         EXPECT_EQ (h.otherRescans, 0);
         EXPECT_EQ (h.flushRequests, 0);
