@@ -72,6 +72,15 @@ TEST (ArdourSession, ScansInsertsProcessesAndReopensBothBuilds)
     const auto install = run (home, "/bin/bash " + quoted (SUBKARN_INSTALL_SCRIPT) + " --build-dir " + quoted (SUBKARN_BUILD_FOLDER));
     ASSERT_EQ (install.status, 0) << install.output;
 
+    // Ardour trusts a VST3 scan cache only when it is strictly newer than
+    // the module, counted in whole seconds, so a scan in the same second as
+    // the install would leave the plug-in unlisted. A user scans later.
+    const auto module = home.getChildFile (".vst3/Subkarn.vst3/Contents/x86_64-linux/Subkarn.so");
+    ASSERT_TRUE (module.existsAsFile());
+    const auto installedSecond = module.getLastModificationTime().toMilliseconds() / 1000;
+    while (juce::Time::currentTimeMillis() / 1000 <= installedSecond)
+        juce::Thread::sleep (50);
+
     // Ardour's own VST3 scanner, as its plug-in scan runs it; LV2 bundles
     // are found through lilv when the session starts.
     const auto scan = run (home, "env LD_LIBRARY_PATH=/usr/lib/ardour7 " + std::string (vst3Scanner) + " -f "
