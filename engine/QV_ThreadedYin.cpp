@@ -229,8 +229,7 @@ bool QV_ThreadedYin::pushAnalysisSamples (const float* samples, int numSamples) 
     std::copy (samples + firstRun, samples + numSamples, ring);
 
     fifoWrite.store ((write + numSamples) % fifoSize, std::memory_order_release);
-    if (! analysisOnCaller.load (std::memory_order_relaxed))
-        inputEvent.signal();
+    wakeForAFullWindow();
     return true;
 }
 
@@ -253,9 +252,19 @@ bool QV_ThreadedYin::writeResampled (const float* samples, int numSamples) noexc
     });
 
     fifoWrite.store ((write + count) % fifoSize, std::memory_order_release);
-    if (! analysisOnCaller.load (std::memory_order_relaxed))
-        inputEvent.signal();
+    wakeForAFullWindow();
     return true;
+}
+
+void QV_ThreadedYin::wakeForAFullWindow() noexcept
+{
+    // Waking the thread costs the audio thread a system call, and with less
+    // than a window in the ring the thread would only go back to sleep: most
+    // blocks are shorter than the analysis hop. The event stays set until
+    // the thread waits, so a wake-up is never lost between its check and
+    // its wait.
+    if (! analysisOnCaller.load (std::memory_order_relaxed) && pendingSamples() >= windowSize)
+        inputEvent.signal();
 }
 
 bool QV_ThreadedYin::takeNewResult (float& pitch) noexcept

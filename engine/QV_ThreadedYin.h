@@ -56,6 +56,7 @@ public:
     int analysisSamplesFor (int numHostSamples) const noexcept;
 
     int pendingSamples() const noexcept;
+    void wakeForAFullWindow() noexcept;
     int freeSpace() const noexcept;
 
     // Offline rendering: the audio thread analyses the ring itself, right
