@@ -1,5 +1,7 @@
 #include "resources/SubkarnAssets.h"
 
+#include "resources/PixelFile.h"
+
 #include "SubkarnArtData.h"
 #include "SubkarnFontData.h"
 
@@ -44,7 +46,7 @@ juce::Image decodedOnce()
 {
     static const juce::Image image = [] {
         const auto bytes = bytesOf (p);
-        return bytes.data != nullptr ? juce::ImageFileFormat::loadFrom (bytes.data, bytes.size) : juce::Image();
+        return readPixelFile (bytes.data, bytes.size);
     }();
     return image;
 }

@@ -7,6 +7,7 @@ packages=(
     build-essential cmake pkg-config ccache git
     juce-modules-source dpf-source            # JUCE 7.0.5 and the CLAP 1.1.1 C headers
     fonts-paratype fonts-font-awesome         # typefaces embedded at build time
+    liblz4-dev                                # the embedded pictures' compression (decoded when the editor opens)
     libflac-dev libvorbis-dev libogg-dev      # the renderer's audio formats
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev                  # libFuzzer targets

@@ -10,6 +10,7 @@
 #include "tools/artwork/Pictures.h"
 #include "tools/artwork/PngFile.h"
 #include "tools/artwork/Preview.h"
+#include "resources/PixelFile.h"
 
 #include <cstdio>
 
@@ -35,6 +36,25 @@ struct Writer
         if (! writePng (layer, folder.getChildFile (name).getFullPathName().toStdString(), opaque))
         {
             std::fprintf (stderr, "subkarn-artwork: cannot write %s\n", name);
+            ok = false;
+        }
+    }
+
+    // A picture the plug-in embeds: the PNG, and the same pixels as JUCE
+    // reads them from it in the plug-in's own format (stem.pixels).
+    void picture (const char* stem, const Layer& layer, bool opaque = false)
+    {
+        const auto pngName = juce::String (stem) + ".png";
+        png (pngName.toRawUTF8(), layer, opaque);
+        if (! ok)
+            return;
+        const auto pixels = subkarn::assets::makePixelFile (juce::ImageFileFormat::loadFrom (folder.getChildFile (pngName)));
+        const auto target = folder.getChildFile (juce::String (stem) + ".pixels");
+        const juce::TemporaryFile temporary (target);
+        if (pixels.isEmpty() || ! temporary.getFile().replaceWithData (pixels.getData(), pixels.getSize())
+            || ! temporary.overwriteTargetFileWithTemporary())
+        {
+            std::fprintf (stderr, "subkarn-artwork: cannot write %s.pixels\n", stem);
             ok = false;
         }
     }
@@ -92,19 +112,19 @@ int main (int argc, char** argv)
     const auto logo = logoPath (faces);
 
    
-    out.png ("backdrop.png", backdrop, true);
-    out.png ("pedal.png", pedal);
-    out.png ("knob-oct1.png", oct1);
-    out.png ("knob-oct2.png", oct2);
-    out.png ("knob-dry.png", dry);
-    out.png ("led.png", led);
-    out.png ("footswitch-up.png", up);
-    out.png ("footswitch-down.png", down);
-    out.png ("plate-square1.png", square1);
-    out.png ("plate-square2.png", square2);
-    out.png ("plate-filtenv.png", filtEnv);
-    out.png ("plate-drive.png", drive);
-    out.png ("about-logo.png", drawAboutLogo (logo));
+    out.picture ("backdrop", backdrop, true);
+    out.picture ("pedal", pedal);
+    out.picture ("knob-oct1", oct1);
+    out.picture ("knob-oct2", oct2);
+    out.picture ("knob-dry", dry);
+    out.picture ("led", led);
+    out.picture ("footswitch-up", up);
+    out.picture ("footswitch-down", down);
+    out.picture ("plate-square1", square1);
+    out.picture ("plate-square2", square2);
+    out.picture ("plate-filtenv", filtEnv);
+    out.picture ("plate-drive", drive);
+    out.picture ("about-logo", drawAboutLogo (logo));
     out.text ("logo.svg", logoSvg (logo));
 
    
