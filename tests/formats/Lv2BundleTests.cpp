@@ -107,15 +107,15 @@ TEST_F (Lv2Bundle, DescribesTheTenParametersWithTheirNamesAndDefaults)
 
 TEST_F (Lv2Bundle, TheTurtleValidatesAgainstTheLv2Schemas)
 {
-    // The specification bundles of lv2-dev; the others in /usr/lib/lv2 are
-    // plug-ins.
-    const char* specs[] = { "atom", "buf-size", "core", "data-access", "dynmanifest", "event", "instance-access",
+    // The LV2 vocabularies lv2-dev installs (core, ui, state, ...); the other
+    // bundles in /usr/lib/lv2 are plug-ins.
+    const char* vocabularies[] = { "atom", "buf-size", "core", "data-access", "dynmanifest", "event", "instance-access",
                             "log", "midi", "morph", "options", "parameters", "patch", "port-groups", "port-props",
                             "presets", "resize-port", "schemas", "state", "time", "ui", "units", "uri-map", "urid",
                             "worker" };
     std::string files;
-    for (auto* spec : specs)
-        files += " /usr/lib/lv2/" + std::string (spec) + ".lv2/*.ttl";
+    for (auto* vocabulary : vocabularies)
+        files += " /usr/lib/lv2/" + std::string (vocabulary) + ".lv2/*.ttl";
     for (auto* ours : { "manifest.ttl", "dsp.ttl", "ui.ttl" })
         files += " '" + std::string (SUBKARN_LV2_PATH) + "/" + ours + "'";
 
