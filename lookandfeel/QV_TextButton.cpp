@@ -40,20 +40,7 @@ void QV_TextButton::timerCallback()
     if (showsHelpPopup)
     {
         helpPopup = std::make_unique<helpPopupDisplayComponent> (*this);
-
-        if (popupParent != nullptr)
-            popupParent->addChildComponent (helpPopup.get());
-        else
-            helpPopup->addToDesktop (0);
-
-        helpPopup->setVisible (true);
-    }
-
-    if (helpPopup != nullptr)
-    {
-        helpPopup->setText (helpText);
-        helpPopup->setPosition (this, 15, 10);
-        helpPopup->repaint();
+        helpPopup->showBelowOwner (popupParent, helpText);
     }
 
     stopTimer();

@@ -208,16 +208,7 @@ void QV_NewsFeedComponent::timerCallback()
     if (timerMode == helpPending && showsHelpPopup)
     {
         helpPopup = std::make_unique<newsHelpPopupDisplayComponent> (*this);
-
-        if (popupParent != nullptr)
-            popupParent->addChildComponent (helpPopup.get());
-        else
-            helpPopup->addToDesktop (0);
-
-        helpPopup->setVisible (true);
-        helpPopup->setText (helpText);
-        helpPopup->setPosition (this, 15, 10);
-        helpPopup->repaint();
+        helpPopup->showBelowOwner (popupParent, helpText);
     }
     else if (timerMode == menuOpened)
     {

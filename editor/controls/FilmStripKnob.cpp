@@ -4,6 +4,7 @@
 #include "editor/controls/FilmStripPainter.h"
 #include "editor/controls/KnobPopupDisplayComponent.h"
 #include "editor/controls/KnobPopupEditorComponent.h"
+#include "editor/controls/ParameterText.h"
 #include "editor/controls/QV_ControlContextualMenu.h"
 
 namespace quorvia
@@ -287,21 +288,12 @@ void FilmStripKnob::paint (juce::Graphics& g)
 
 double FilmStripKnob::getValueFromText (const juce::String& text)
 {
-    if (parameter == nullptr)
-        return juce::Slider::getValueFromText (text);
-
-    return static_cast<double> (parameter->getValueForText (text));
+    return parameterText::valueFromText (*this, parameter, text);
 }
 
 juce::String FilmStripKnob::getTextFromValue (double value)
 {
-    if (parameter == nullptr)
-        return juce::Slider::getTextFromValue (value);
-
-    if (getNumDecimalPlacesToDisplay() > 0)
-        return parameter->getText (static_cast<float> (value), 2);
-
-    return juce::String (juce::roundToInt (value)) + getTextValueSuffix();
+    return parameterText::textFromValue (*this, parameter, value);
 }
 
 bool FilmStripKnob::keyPressed (const juce::KeyPress& key, juce::Component*)

@@ -1,5 +1,6 @@
 #include "editor/controls/QV_ColorKnob.h"
 
+#include "editor/controls/ParameterText.h"
 #include "editor/controls/QV_ControlContextualMenu.h"
 
 namespace quorvia
@@ -112,20 +113,11 @@ void QV_ColorKnob::mouseDoubleClick (const juce::MouseEvent& e)
 
 double QV_ColorKnob::getValueFromText (const juce::String& text)
 {
-    if (parameter == nullptr)
-        return juce::Slider::getValueFromText (text);
-
-    return static_cast<double> (parameter->getValueForText (text));
+    return parameterText::valueFromText (*this, parameter, text);
 }
 
 juce::String QV_ColorKnob::getTextFromValue (double value)
 {
-    if (parameter == nullptr)
-        return juce::Slider::getTextFromValue (value);
-
-    if (getNumDecimalPlacesToDisplay() > 0)
-        return parameter->getText (static_cast<float> (value), 2);
-
-    return juce::String (juce::roundToInt (value)) + getTextValueSuffix();
+    return parameterText::textFromValue (*this, parameter, value);
 }
 } // namespace quorvia
