@@ -2,10 +2,44 @@
 
 #include "tests/controls/XInput.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
 
 namespace subkarn::test
 {
+namespace
+{
+std::unique_ptr<SubkarnAudioProcessor> sharedProcessor;
+}
+
+SubkarnAudioProcessor& processor()
+{
+    return *sharedProcessor;
+}
+
+int runGuiTests (int argc, char** argv, const char* scratchName, bool withSharedProcessor)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+
+    const auto scratch = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                             .getNonexistentChildFile (scratchName, {});
+    scratch.createDirectory();
+    setenv ("XDG_DATA_HOME", scratch.getFullPathName().toRawUTF8(), 1);
+    // The folder choosers start in the home folder.
+    setenv ("HOME", scratch.getFullPathName().toRawUTF8(), 1);
+
+    ::testing::InitGoogleTest (&argc, argv);
+    if (withSharedProcessor)
+        sharedProcessor = std::make_unique<SubkarnAudioProcessor>();
+    const auto result = RUN_ALL_TESTS();
+    sharedProcessor.reset();
+    scratch.deleteRecursively();
+    return result;
+}
+
 void pump (int milliseconds)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);

@@ -10,6 +10,13 @@
 
 namespace subkarn::test
 {
+// The whole run of a GUI test program, its main(): one JUCE initialiser that
+// makes this thread the message thread (as the host's main thread is inside
+// a host); settings, presets and the home folder in a scratch folder of the
+// run's own, never the real ones; with `withSharedProcessor`, the processor
+// behind processor() for the whole run.
+int runGuiTests (int argc, char** argv, const char* scratchName, bool withSharedProcessor);
+
 // The processor whose parameters the controls under test are bound to.
 SubkarnAudioProcessor& processor();
 

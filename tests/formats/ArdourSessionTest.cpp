@@ -3,13 +3,12 @@
 // audio through both, and gets them back from a saved session (the checks
 // themselves are in ardour/session.lua).
 
+#include "tests/formats/ShellCommand.h"
+
 #include <juce_core/juce_core.h>
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
@@ -17,31 +16,17 @@ namespace
 constexpr const char* ardourLua = "/usr/bin/ardour7-lua";
 constexpr const char* vst3Scanner = "/usr/lib/ardour7/ardour-vst3-scanner";
 
-struct Run
-{
-    int status = -1;
-    std::string output;
-};
+using Run = subkarn::formats::CommandResult;
 
 std::string quoted (const juce::String& s) { return "'" + s.replace ("'", "'\\''").toStdString() + "'"; }
 
-// Runs a command line with a private home; stdout and stderr together.
+// Runs a command line with a private home.
 Run run (const juce::File& home, const std::string& command)
 {
     const auto h = home.getFullPathName();
-    const auto line = "env HOME=" + quoted (h) + " XDG_DATA_HOME=" + quoted (h + "/.local/share")
-                      + " XDG_CONFIG_HOME=" + quoted (h + "/.config") + " XDG_CACHE_HOME=" + quoted (h + "/.cache")
-                      + " " + command + " 2>&1";
-    Run r;
-    if (auto* pipe = ::popen (line.c_str(), "r"))
-    {
-        std::array<char, 4096> buffer {};
-        while (std::fgets (buffer.data(), static_cast<int> (buffer.size()), pipe) != nullptr)
-            r.output += buffer.data();
-        const auto status = ::pclose (pipe);
-        r.status = WIFEXITED (status) ? WEXITSTATUS (status) : 128 + (WIFSIGNALED (status) ? WTERMSIG (status) : 0);
-    }
-    return r;
+    return subkarn::formats::runCommand ("env HOME=" + quoted (h) + " XDG_DATA_HOME=" + quoted (h + "/.local/share")
+                                         + " XDG_CONFIG_HOME=" + quoted (h + "/.config")
+                                         + " XDG_CACHE_HOME=" + quoted (h + "/.cache") + " " + command);
 }
 
 // The session tool's own lines: our checks and levels, not Ardour's chatter.

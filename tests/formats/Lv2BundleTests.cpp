@@ -4,42 +4,25 @@
 // of lv2-dev.
 
 #include "tests/formats/FormatHosts.h"
+#include "tests/formats/ShellCommand.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstdio>
 #include <regex>
 #include <set>
 #include <sstream>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace subkarn::formats;
 
 namespace
 {
-struct Result
-{
-    int status = -1;
-    std::string output;
-};
-
 // Runs a command with the built bundle's folder as the only LV2 path.
-Result run (const std::string& command)
+subkarn::formats::CommandResult run (const std::string& command)
 {
     const auto bundles = juce::File (SUBKARN_LV2_PATH).getParentDirectory().getFullPathName().toStdString();
-    const auto line = "LV2_PATH='" + bundles + "' " + command + " 2>&1";
-    Result r;
-    if (auto* pipe = ::popen (line.c_str(), "r"))
-    {
-        std::array<char, 4096> buffer {};
-        while (std::fgets (buffer.data(), static_cast<int> (buffer.size()), pipe) != nullptr)
-            r.output += buffer.data();
-        const auto status = ::pclose (pipe);
-        r.status = WIFEXITED (status) ? WEXITSTATUS (status) : -1;
-    }
-    return r;
+    return subkarn::formats::runCommand ("LV2_PATH='" + bundles + "' " + command);
 }
 
 bool installed (const char* tool) { return ::access ((std::string ("/usr/bin/") + tool).c_str(), X_OK) == 0; }

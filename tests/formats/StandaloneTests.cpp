@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 // X11 last: its macros (None, Bool) clash with names in the headers above.
+#include "tests/clap/X11HostWindow.h"
 #include "tests/formats/ScreenPixels.h"
 
 #include <chrono>
@@ -26,42 +27,13 @@ using Clock = std::chrono::steady_clock;
 // A top-level window with this title that is on screen, or 0.
 Window findViewableWindow (Display* display, const char* title)
 {
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    Window found = 0;
-    if (XQueryTree (display, DefaultRootWindow (display), &root, &parent, &children, &count) == 0)
-        return 0;
-    for (unsigned i = 0; i < count && found == 0; ++i)
+    for (const auto window : subkarn::test::findWindowsNamed (display, DefaultRootWindow (display), title))
     {
-        // JUCE writes the title as UTF-8, which XFetchName does not read.
-        XTextProperty name {};
         XWindowAttributes attributes {};
-        if (XGetWMName (display, children[i], &name) != 0 && name.value != nullptr)
-        {
-            const std::string text (reinterpret_cast<const char*> (name.value), name.nitems);
-            if (text == title && XGetWindowAttributes (display, children[i], &attributes) != 0
-                && attributes.map_state == IsViewable)
-                found = children[i];
-            XFree (name.value);
-        }
+        if (XGetWindowAttributes (display, window, &attributes) != 0 && attributes.map_state == IsViewable)
+            return window;
     }
-    if (children != nullptr)
-        XFree (children);
-    return found;
-}
-
-// What a window manager sends when the user clicks the close box.
-void askToClose (Display* display, Window window)
-{
-    XEvent event {};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom (display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long> (XInternAtom (display, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent (display, window, False, NoEventMask, &event);
-    XFlush (display);
+    return 0;
 }
 
 // Waits for the child to end; its status, or -1 after the time-out.
@@ -147,7 +119,7 @@ TEST (Standalone, StartsWithoutAnAudioDeviceShowsTheEditorAndQuitsCleanly)
         EXPECT_GT (distinctColours (display, x, y + titleBar, attributes.width, attributes.height - titleBar), 20)
             << "the window shows no editor";
 
-        askToClose (display, window);
+        subkarn::test::sendCloseRequest (display, window);
     }
     XCloseDisplay (display);
 
