@@ -5,18 +5,14 @@
 // per layout pass in fixed coordinates and never depends on the window's
 // shown size. Pure arithmetic: the tests compare it with the layout table.
 
+#include "editor/EditorSize.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 namespace subkarn::editor
 {
 constexpr int nativeWidth = 1400;
 constexpr int nativeHeight = 1080;
-constexpr int defaultWidth = 700;
-constexpr int defaultHeight = 540;
-constexpr int minimumWidth = 466;
-constexpr int minimumHeight = 360;
-constexpr int maximumWidth = 1050;
-constexpr int maximumHeight = 810;
 
 // The sizes the layout takes from the pictures (0 x 0 for one that failed
 // to decode).
@@ -45,9 +41,6 @@ struct WindowLayout
 };
 
 WindowLayout computeWindowLayout (int windowWidth, int windowHeight, const PictureSizes& pictures);
-
-// Width / height kept by the editor's constrainer, in single precision.
-constexpr double aspectRatio() { return static_cast<double> (static_cast<float> (defaultWidth) / static_cast<float> (defaultHeight)); }
 
 // The factor the window is drawn at for an editor this wide.
 inline float scaleForEditorWidth (int editorWidth) noexcept

@@ -18,17 +18,19 @@ SubkarnAudioProcessorEditor::SubkarnAudioProcessorEditor (SubkarnAudioProcessor&
     addAndMakeVisible (*corner);
     corner->setAlpha (0.0f);
 
-    // The size the user last closed any editor at, when that is kept;
-    // otherwise this instance's own (saved with the host's project).
-    const auto& settings = *processor.settings;
-    if (settings.guiSizeSaved)
-        setSize (settings.savedWidth, settings.savedHeight);
-    else
-        setSize (processor.editorWidth, processor.editorHeight);
-
     constrainer.setSizeLimits (minimumWidth, minimumHeight, maximumWidth, maximumHeight);
     constrainer.setFixedAspectRatio (aspectRatio());
     setConstrainer (&constrainer);
+
+    // The size the user last closed any editor at, when that is kept;
+    // otherwise this instance's own (saved with the host's project). Both
+    // come from files anyone can edit: a size the editor cannot have would
+    // reach the host before any constrainer sees it (a 40000 x 30000 window
+    // is gigabytes of pixels).
+    const auto& settings = *processor.settings;
+    const auto size = settings.guiSizeSaved ? constrainEditorSize (settings.savedWidth, settings.savedHeight)
+                                            : constrainEditorSize (processor.editorWidth, processor.editorHeight);
+    setSize (size.width, size.height);
 
     startTimer (refreshIntervalMs);
 }

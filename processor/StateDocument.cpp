@@ -1,6 +1,7 @@
 // The one document that describes an instance: host state (wrapped in
 // JUCE's binary XML layout) and preset files (".qvp").
 
+#include "editor/EditorSize.h"
 #include "processor/SubkarnAudioProcessor.h"
 #include "services/DocumentFiles.h"
 #include "services/NumberText.h"
@@ -86,6 +87,12 @@ void SubkarnAudioProcessor::applyStateDocument (const juce::XmlElement& element)
         const auto height = quorvia::readDecimalInt (element.getStringAttribute ("CurrentHeight"));
         if (height > 0)
             editorHeight = height;
+        // A project's size is outside text too: a host asks for the
+        // editor's size before the editor exists, so it must already be one
+        // the editor can have.
+        const auto size = subkarn::editor::constrainEditorSize (editorWidth, editorHeight);
+        editorWidth = size.width;
+        editorHeight = size.height;
 
         const auto hq = element.hasAttribute ("isHQ") ? quorvia::readDecimalDouble (element.getStringAttribute ("isHQ")) : 0.0;
         hqParameter->setValue (static_cast<float> (hq));

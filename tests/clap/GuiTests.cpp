@@ -5,6 +5,8 @@
 #include "tests/clap/X11HostWindow.h"
 
 #include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <chrono>
 #include <thread>
 
@@ -68,6 +70,7 @@ protected:
     }
 
     Display* display = nullptr;
+    std::pair<std::uint32_t, std::uint32_t> lastSize;
 };
 } // namespace
 
@@ -359,6 +362,94 @@ TEST_F (ProductWindowTest, SizesKeepTheProportionsAndLimits)
         EXPECT_EQ (hh, c.expectH) << c.w << "x" << c.h;
     }
     ext->destroy (p);
+}
+
+namespace
+{
+std::vector<std::uint8_t> hostStateWithSize (const std::string& width, const std::string& height)
+{
+    const auto xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Subkarn_Preset presetName=\"\" CurrentWidth=\""
+                     + width + "\" CurrentHeight=\"" + height + "\"/>";
+    std::vector<std::uint8_t> bytes { 'V', 'C', '2', '!' };
+    const auto n = static_cast<std::uint32_t> (xml.size());
+    for (int shift = 0; shift < 32; shift += 8)
+        bytes.push_back (static_cast<std::uint8_t> (n >> shift));
+    bytes.insert (bytes.end(), xml.begin(), xml.end());
+    bytes.push_back (0);
+    return bytes;
+}
+
+struct SizeCase
+{
+    const char* width;
+    const char* height;
+    std::uint32_t expectWidth, expectHeight;
+};
+
+// 0, negative, tiny, off the proportions, huge (a 40000 x 30000 window
+// took a host down in JUCE's image clearing), INT_MAX (an X error ends
+// the host).
+const SizeCase badSizes[] = {
+    { "0", "0", 700, 540 },          { "-5", "-9", 700, 540 },          { "1", "1", 466, 360 },
+    { "1400", "540", 700, 540 },     { "40000", "30000", 1050, 810 },   { "20000", "15000", 1050, 810 },
+    { "2147483647", "2147483647", 1050, 810 },
+};
+} // namespace
+
+TEST_F (ProductWindowTest, SizesFromAProjectOrTheSettingsAreOnesTheEditorCanHave)
+{
+    const auto openAndMeasure = [&] (host::Host& h, host::Instance& instance, const std::string& what)
+    {
+        const auto* ext = gui (instance);
+        const auto* p = instance.get();
+        ASSERT_TRUE (ext->create (p, CLAP_WINDOW_API_X11, false)) << what;
+        std::uint32_t w = 0, hgt = 0;
+        ASSERT_TRUE (ext->get_size (p, &w, &hgt)) << what;
+        test::X11HostWindow hostWindow (display, static_cast<int> (w), static_cast<int> (hgt));
+        const auto window = x11Window (hostWindow.id());
+        ASSERT_TRUE (ext->set_parent (p, &window)) << what;
+        ASSERT_TRUE (ext->show (p)) << what;
+        runFor (h, { &instance }, 30);
+        std::uint32_t w2 = 0, h2 = 0;
+        ASSERT_TRUE (ext->get_size (p, &w2, &h2));
+        EXPECT_EQ (w2, w) << what;
+        EXPECT_EQ (h2, hgt) << what;
+        ext->destroy (p);
+        lastSize = { w, hgt };
+    };
+
+    host::Host h;
+    for (const auto& c : badSizes)
+    {
+        const auto what = std::string ("state ") + c.width + " x " + c.height;
+        auto instance = create (h);
+        ASSERT_TRUE (instance->loadState (hostStateWithSize (c.width, c.height))) << what;
+        openAndMeasure (h, *instance, what);
+        EXPECT_EQ (lastSize.first, c.expectWidth) << what;
+        EXPECT_EQ (lastSize.second, c.expectHeight) << what;
+    }
+
+    // The same through a settings document that keeps one size for every
+    // editor, in a scratch data folder of this test's own.
+    namespace fs = std::filesystem;
+    const auto oldHome = std::string (std::getenv ("XDG_DATA_HOME"));
+    const auto scratch = fs::temp_directory_path() / ("subkarn-gui-sizes-" + std::to_string (::getpid()));
+    const auto settingsFolder = scratch / "Quorvia" / "Settings";
+    fs::create_directories (settingsFolder);
+    setenv ("XDG_DATA_HOME", scratch.c_str(), 1);
+    for (const auto& c : badSizes)
+    {
+        const auto what = std::string ("settings ") + c.width + " x " + c.height;
+        std::ofstream (settingsFolder / "Subkarn.qvs")
+            << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<QRVPLG_1399550574_Plugin_Settings pluginName=\"Subkarn\" "
+               "settingsVersion=\"3\" guiSizeSaved=\"1\" savedWidth=\"" << c.width << "\" savedHeight=\"" << c.height << "\"/>";
+        auto instance = create (h);
+        openAndMeasure (h, *instance, what);
+        EXPECT_EQ (lastSize.first, c.expectWidth) << what;
+        EXPECT_EQ (lastSize.second, c.expectHeight) << what;
+    }
+    setenv ("XDG_DATA_HOME", oldHome.c_str(), 1);
+    fs::remove_all (scratch);
 }
 
 TEST_F (ProductWindowTest, ResizesFromTheEditorAskTheHost)

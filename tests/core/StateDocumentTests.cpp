@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <limits>
 #include <vector>
 
 using subkarn::test::makeProcessor;
@@ -159,12 +158,39 @@ TEST (StateDocument, NumbersJuceWouldOverflowOnReadAsTheValuesTheyStandFor)
                              "Dry=\"1e999\" Oct1=\"-1e999\" Mix=\"0\"/>");
 
     EXPECT_EQ (wild->editorWidth, 700);
-    EXPECT_EQ (wild->editorHeight, std::numeric_limits<int>::max());
+    EXPECT_EQ (wild->editorHeight, 540); // the largest height that fits 700 wide
     EXPECT_EQ (stateText (*wild), stateText (*tame));
 
     // Typed parameter text too.
     EXPECT_EQ (wild->dryParameter->getValueForText ("1e99999999999"), wild->dryParameter->getValueForText ("1e999"));
     EXPECT_EQ (wild->dryParameter->getValueForText ("-3e-99999999999"), wild->dryParameter->getValueForText ("0"));
+}
+
+TEST (StateDocument, AHostsEditorSizeIsOneTheEditorCanHave)
+{
+    // Projects are files anyone can edit: the size comes back inside the
+    // editor's limits and proportions, and a size the editor wrote itself
+    // comes back unchanged.
+    struct Case
+    {
+        const char* width;
+        const char* height;
+        int expectWidth, expectHeight;
+    };
+    const Case cases[] = {
+        { "700", "540", 700, 540 },       { "933", "720", 933, 720 },         { "933", "719", 933, 719 },
+        { "466", "360", 466, 360 },       { "1050", "810", 1050, 810 },       { "0", "0", 700, 540 },
+        { "-700", "-540", 700, 540 },     { "1", "1", 466, 360 },             { "1400", "540", 700, 540 },
+        { "700", "1000", 700, 540 },      { "40000", "30000", 1050, 810 },    { "20000", "15000", 1050, 810 },
+        { "2147483647", "2147483647", 1050, 810 }, { "x", "y", 700, 540 },
+    };
+    for (const auto& c : cases)
+    {
+        auto p = makeProcessor();
+        restoreHostState (*p, juce::String ("<Subkarn_Preset CurrentWidth=\"") + c.width + "\" CurrentHeight=\"" + c.height + "\"/>");
+        EXPECT_EQ (p->editorWidth, c.expectWidth) << c.width << " x " << c.height;
+        EXPECT_EQ (p->editorHeight, c.expectHeight) << c.width << " x " << c.height;
+    }
 }
 
 TEST (StateDocument, HostRestoreCarriesWindowAndHqButPresetFilesDoNot)
@@ -181,12 +207,13 @@ TEST (StateDocument, HostRestoreCarriesWindowAndHqButPresetFilesDoNot)
     p->hqParameter->addListener (&hqHeard);
 
     // A host restore without "isHQ" switches HQ off, and says so like every
-    // restored value; a bad size is ignored.
+    // restored value; a bad side is ignored, and the size kept is one the
+    // editor can have.
     restoreHostState (*p, "<Subkarn_Preset CurrentWidth=\"-5\" CurrentHeight=\"900\"/>");
     EXPECT_FLOAT_EQ (p->hqParameter->getValue(), 0.0f);
     EXPECT_EQ (hqHeard.values, std::vector<float> { 0.0f });
     EXPECT_EQ (p->editorWidth, 700);
-    EXPECT_EQ (p->editorHeight, 900);
+    EXPECT_EQ (p->editorHeight, 540);
 
     // Long after the last restore, a document is a preset file: the window
     // size and HQ stay.

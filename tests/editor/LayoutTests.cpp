@@ -5,6 +5,8 @@
 #include "services/QV_PluginSettings.h"
 #include "tests/editor/EditorFixture.h"
 
+#include <limits>
+
 using namespace subkarn;
 using namespace subkarn::test;
 
@@ -69,6 +71,46 @@ TEST (EditorLayout, ScaleFollowsTheEditorWidth)
     EXPECT_EQ (editor::scaleForEditorWidth (700), 0.5f);
 }
 
+TEST (EditorSize, SizesTheConstrainerMakesAreKeptAndAnyOtherComesInside)
+{
+    using editor::constrainEditorSize;
+    using editor::EditorSize;
+
+    // Whatever the editor's own constrainer gives a corner drag must read
+    // back unchanged, or a reopened editor would creep.
+    juce::ComponentBoundsConstrainer constrainer;
+    constrainer.setSizeLimits (editor::minimumWidth, editor::minimumHeight, editor::maximumWidth, editor::maximumHeight);
+    constrainer.setFixedAspectRatio (editor::aspectRatio());
+    for (int w = 300; w <= 1200; ++w)
+    {
+        auto bounds = juce::Rectangle<int> (0, 0, w, w);
+        constrainer.checkBounds (bounds, { 0, 0, 700, 540 }, {}, false, false, true, true);
+        EXPECT_EQ (constrainEditorSize (bounds.getWidth(), bounds.getHeight()), (EditorSize { bounds.getWidth(), bounds.getHeight() }))
+            << bounds.toString();
+    }
+
+    // Anything at all: within the limits, on the proportions to a pixel,
+    // and a second pass changes nothing.
+    const int sides[] = { std::numeric_limits<int>::min(), -1, 0, 1, 359, 360, 466, 540, 700, 719, 720, 933,
+                          1050, 1051, 1400, 30000, std::numeric_limits<int>::max() };
+    for (auto w : sides)
+        for (auto h : sides)
+        {
+            const auto size = constrainEditorSize (w, h);
+            EXPECT_GE (size.width, editor::minimumWidth);
+            EXPECT_LE (size.width, editor::maximumWidth);
+            EXPECT_GE (size.height, editor::minimumHeight);
+            EXPECT_LE (size.height, editor::maximumHeight);
+            EXPECT_LE (std::abs (size.width - size.height * editor::aspectRatio()), 1.0) << w << " x " << h;
+            EXPECT_EQ (constrainEditorSize (size.width, size.height), size) << w << " x " << h;
+        }
+
+    EXPECT_EQ (constrainEditorSize (0, 540), (EditorSize { 700, 540 }));
+    EXPECT_EQ (constrainEditorSize (1400, 540), (EditorSize { 700, 540 }));
+    EXPECT_EQ (constrainEditorSize (700, 1000), (EditorSize { 700, 540 }));
+    EXPECT_EQ (constrainEditorSize (40000, 30000), (EditorSize { 1050, 810 }));
+}
+
 TEST_F (EditorTest, EveryControlAtItsPlaceAndInStackingOrder)
 {
     openEditor (false);
@@ -122,6 +164,24 @@ TEST_F (EditorTest, SizeComesFromTheStateOrTheSavedSize)
     closeEditor();
     EXPECT_EQ (processor->settings->savedWidth, 933);
     EXPECT_EQ (processor->settings->savedHeight, 720);
+
+    // The settings document is a file anyone can edit: a size the editor
+    // cannot have opens it at one it can, before anything is shown.
+    struct Case
+    {
+        int width, height, expectWidth, expectHeight;
+    };
+    const Case cases[] = { { 0, 0, 700, 540 }, { -466, -360, 700, 540 }, { 1, 1, 466, 360 }, { 960, 540, 700, 540 },
+                           { 40000, 30000, 1050, 810 }, { std::numeric_limits<int>::max(), std::numeric_limits<int>::max(), 1050, 810 } };
+    for (const auto& c : cases)
+    {
+        processor->settings->savedWidth = c.width;
+        processor->settings->savedHeight = c.height;
+        auto& opened = openEditor (false);
+        EXPECT_EQ (opened.getWidth(), c.expectWidth) << c.width << " x " << c.height;
+        EXPECT_EQ (opened.getHeight(), c.expectHeight) << c.width << " x " << c.height;
+        closeEditor();
+    }
 }
 
 TEST_F (EditorTest, ConstrainerKeepsProportionsAndLimits)

@@ -83,4 +83,41 @@ TEST_P (FormatEditor, OpensInTheHostsWindowFollowsAResizeAndDraws)
     pumpMessages (10);
 }
 
+TEST_P (FormatEditor, SizesFromAProjectAreOnesTheEditorCanHave)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display (the test command starts one)";
+
+    struct Case
+    {
+        const char* width;
+        const char* height;
+        int expectWidth, expectHeight;
+    };
+    const Case cases[] = {
+        { "0", "0", 700, 540 },      { "-5", "-9", 700, 540 },        { "1", "1", 466, 360 },
+        { "1400", "540", 700, 540 }, { "40000", "30000", 1050, 810 }, { "2147483647", "2147483647", 1050, 810 },
+    };
+    for (const auto& c : cases)
+    {
+        std::string error;
+        auto hosted = load (GetParam(), error);
+        ASSERT_NE (hosted, nullptr) << error;
+        juce::XmlElement document ("Subkarn_Preset");
+        document.setAttribute ("CurrentWidth", c.width);
+        document.setAttribute ("CurrentHeight", c.height);
+        ASSERT_TRUE (hosted->restoreState (pluginStateFor (document)));
+
+        std::unique_ptr<juce::AudioProcessorEditor> editor (hosted->juceInstance()->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+        pumpMessages (50);
+        // JUCE's LV2 wrapper passes the size through the editor's
+        // constrainer once more, which may round a side by a pixel.
+        EXPECT_NEAR (editor->getWidth(), c.expectWidth, 1) << c.width << " x " << c.height;
+        EXPECT_NEAR (editor->getHeight(), c.expectHeight, 1) << c.width << " x " << c.height;
+        editor.reset();
+        pumpMessages (20);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P (Formats, FormatEditor, ::testing::Values (Format::vst3, Format::lv2), nameOf);

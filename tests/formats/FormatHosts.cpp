@@ -255,6 +255,8 @@ public:
         return hosted.instance->getLatencySamples();
     }
 
+    juce::AudioPluginInstance* juceInstance() override { return hosted.instance.get(); }
+
 private:
     juce::AudioProcessorParameter* find (const char* identifier) const
     {

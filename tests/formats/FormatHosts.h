@@ -79,6 +79,9 @@ public:
     virtual void process (std::vector<std::vector<float>>& io, int start, int frames,
                           const std::vector<Setting>& settings = {}) = 0;
     virtual int latency() = 0;
+
+    // JUCE's instance, where JUCE hosts the format (VST3, LV2); else null.
+    virtual juce::AudioPluginInstance* juceInstance() { return nullptr; }
 };
 
 // Loads the built plug-in of this format; null with `error` set on failure.
