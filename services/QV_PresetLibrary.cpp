@@ -154,7 +154,7 @@ void QV_PresetLibrary::menuItemChosen (int result)
 void QV_PresetLibrary::setModified (bool flag)
 {
     modified = flag;
-    setText (presetNames[currentIndex] + (flag ? "*" : ""));
+    setText (shownName() + (flag ? "*" : ""));
 }
 
 void QV_PresetLibrary::selectEntry (int index)
@@ -238,9 +238,28 @@ void QV_PresetLibrary::finishSave (const juce::File& file, std::function<void (b
     // By the file itself, not its name: "Bass" saved into User must not
     // select (and load over the user's sound) a "Bass" in another folder.
     const auto found = indexOfPresetFile (file);
-    selectEntry (found >= 0 ? found : 1);
+    if (found >= 0)
+        selectEntry (found);
+    else
+        showUnlistedPreset();
     if (done)
         done (true);
+}
+
+void QV_PresetLibrary::showUnlistedPreset()
+{
+    // A preset saved outside the presets tree has no entry. Selecting one
+    // instead would load that entry over the sound just saved: the instance
+    // keeps its sound and the menu shows the saved file's name.
+    currentIndex = unlistedIndex;
+    processor.currentPresetIndex = static_cast<float> (unlistedIndex);
+    windowPresetName = processor.presetName;
+    setText (shownName());
+}
+
+juce::String QV_PresetLibrary::shownName() const
+{
+    return currentIndex == unlistedIndex ? processor.presetName : presetNames[currentIndex];
 }
 
 void QV_PresetLibrary::deletePreset (std::function<void (bool)> done)

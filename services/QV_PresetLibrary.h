@@ -28,6 +28,11 @@ public:
 
     static constexpr int openPresetsFolderId = -1;
 
+    /** The selection while the loaded preset is a file the menu does not
+        list (saved outside the presets tree): shown by its name, never
+        loaded from the menu. */
+    static constexpr int unlistedIndex = -1;
+
     //==========================================================================
     // The menu.
 
@@ -122,6 +127,8 @@ private:
     int entryBefore (int index, int count) const noexcept;
 
     void finishSave (const juce::File& file, std::function<void (bool)> done);
+    void showUnlistedPreset();
+    juce::String shownName() const;
 
     SubkarnAudioProcessor& processor;
     QV_PluginSettings& settings;

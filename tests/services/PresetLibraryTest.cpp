@@ -353,20 +353,34 @@ TEST_F (PresetLibrary, SavingWritesThePresetFieldsAndSelectsTheNewFile)
     EXPECT_FLOAT_EQ (dry(), 0.25f);
 }
 
-TEST_F (PresetLibrary, SavingOutsideTheTreeSelectsTheSecondEntry)
+TEST_F (PresetLibrary, SavingOutsideTheTreeKeepsTheSoundAndShowsTheSavedName)
 {
     addPreset ("a.qvp", 0.1f);
     addPreset ("b.qvp", 0.2f);
     addPreset ("c.qvp", 0.3f);
     openWindow();
     library->menuItemChosen (3);
+    processor->dryParameter->setValue (0.77f);
+    processor->settings->presetModified = true;
+    library->setModified (true);
 
-    dialogs.saveAnswer = scratch.root().getChildFile ("Desktop/mine.qvp");
+    // Typed into the save dialog as "../../Elsewhere/Mine.qvp".
+    dialogs.saveAnswer = presets.getChildFile ("../../Elsewhere/Mine.qvp");
     dialogs.saveAnswer->getParentDirectory().createDirectory();
     ASSERT_TRUE (save());
     EXPECT_TRUE (dialogs.saveAnswer->existsAsFile());
-    EXPECT_EQ (library->currentIndex, 1);
-    EXPECT_EQ (library->getText(), "b");
+
+    EXPECT_FLOAT_EQ (dry(), 0.77f); // no other preset was loaded over it
+    EXPECT_EQ (processor->presetName, "Mine");
+    EXPECT_EQ (library->getText(), "Mine");
+    EXPECT_FALSE (processor->settings->presetModified);
+
+    // Edited again, it is marked; the arrows step into the menu's entries.
+    library->setModified (true);
+    EXPECT_EQ (library->getText(), "Mine*");
+    library->nextPreset();
+    EXPECT_EQ (library->getText(), "a");
+    EXPECT_FLOAT_EQ (dry(), 0.1f);
 }
 
 TEST_F (PresetLibrary, SavingANameThatExistsInAnotherFolderSelectsTheSavedFile)
