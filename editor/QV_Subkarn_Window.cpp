@@ -7,6 +7,11 @@
 #include "processor/SubkarnAudioProcessor.h"
 #include "resources/SubkarnAssets.h"
 
+#include <algorithm>
+#include <cstring>
+#include <numeric>
+#include <vector>
+
 using subkarn::assets::Picture;
 
 namespace
@@ -46,14 +51,15 @@ juce::Point<int> frameOf (const juce::Image& strip, int frames)
 
 // The circuit menu lists the circuits alphabetically; an item's id is the
 // circuit's index + 1.
-constexpr struct
+void addCircuitItems (juce::ComboBox& menu)
 {
-    const char* name;
-    int id;
-} circuitMenuItems[] = {
-    { "Default", 1 }, { "Drive", 6 }, { "Env Synth", 4 }, { "Octa Filter", 5 },
-    { "Poly", 7 },    { "Raw Synth", 3 }, { "Synth", 2 },
-};
+    std::vector<int> order (subkarn::numCircuits);
+    std::iota (order.begin(), order.end(), 0);
+    std::sort (order.begin(), order.end(), [] (int a, int b)
+               { return std::strcmp (subkarn::circuitName (a), subkarn::circuitName (b)) < 0; });
+    for (auto index : order)
+        menu.addItem (subkarn::circuitName (index), index + 1);
+}
 } // namespace
 
 QV_Subkarn_Window::QV_Subkarn_Window (SubkarnAudioProcessor& p)
@@ -204,7 +210,7 @@ void QV_Subkarn_Window::createTopBar()
     styleTopBarButton (*randButton, "randButton", glyph (0xf074), "Randomize");
     styleTopBarButton (*hqButton, "hqButton", "HQ", "Oversampling");
     hqButton->setClickingTogglesState (false); // the refresh shows HQ's value
-    hqButton->setToggleState (processor.hqParameter->getValue() >= 0.5f, juce::dontSendNotification);
+    hqButton->setToggleState (subkarn::isSwitchOn (processor.hqParameter->getValue()), juce::dontSendNotification);
 
     versionLabel = std::make_unique<juce::Label> ("pluginVersion");
     versionLabel->setComponentID ("pluginVersion");
@@ -323,8 +329,7 @@ void QV_Subkarn_Window::createBottomRow()
         circuitMenu->setColour (id, juce::Colours::transparentBlack);
     circuitMenu->setColour (juce::ComboBox::outlineColourId, textColour);
     circuitMenu->setColour (juce::ComboBox::textColourId, textColour);
-    for (const auto& item : circuitMenuItems)
-        circuitMenu->addItem (item.name, item.id);
+    addCircuitItems (*circuitMenu);
     circuitMenu->setSelectedId (processor.circuitIndex.load (std::memory_order_relaxed) + 1, juce::dontSendNotification);
     circuitMenu->addListener (this);
 }

@@ -167,7 +167,7 @@ void QV_Subkarn_Window::comboBoxChanged (juce::ComboBox* box)
 
 void QV_Subkarn_Window::togglePowerOrHq (QV_NewFloatParameter& parameter)
 {
-    const auto newValue = parameter.getValue() <= 0.5f ? 1.0f : 0.0f;
+    const auto newValue = subkarn::isSwitchOn (parameter.getValue()) ? 0.0f : 1.0f;
     parameter.beginChangeGesture();
     parameter.setValue (newValue);
     parameter.sendValueChangedMessageToListeners (newValue);
@@ -301,45 +301,43 @@ void QV_Subkarn_Window::refreshFromProcessor()
     for (auto* knob : { inKnob.get(), outKnob.get(), mixKnob.get(), trackKnob.get() })
         if (auto* parameter = knob->getParameter())
             knob->setValue (static_cast<double> (parameter->getValue()), juce::dontSendNotification);
-    hqButton->setToggleState (processor.hqParameter->getValue() >= 0.5f, juce::dontSendNotification);
+    hqButton->setToggleState (subkarn::isSwitchOn (processor.hqParameter->getValue()), juce::dontSendNotification);
 
     refreshBottomCaptions();
 }
 
 //==============================================================================
+namespace
+{
+Picture pictureFor (subkarn::SecondPlate plate)
+{
+    switch (plate)
+    {
+        case subkarn::SecondPlate::filterEnvelope: return Picture::plateFiltEnv;
+        case subkarn::SecondPlate::drive: return Picture::plateDrive;
+        case subkarn::SecondPlate::square2:
+        case subkarn::SecondPlate::unchanged: break;
+    }
+    return Picture::plateSquare2;
+}
+} // namespace
+
 void QV_Subkarn_Window::updateCircuitLabels()
 {
-    struct Plates
-    {
-        bool label1;
-        Picture label2Picture;
-        bool keepLabel2Picture;
-        bool label2;
-    };
-    static constexpr Plates table[] = {
-        { false, Picture::plateSquare2, false, false }, // Default
-        { true, Picture::plateSquare2, false, false },  // Synth
-        { true, Picture::plateSquare2, false, true },   // Raw Synth
-        { true, Picture::plateFiltEnv, false, true },   // Env Synth
-        { false, Picture::plateFiltEnv, false, true },  // Octa Filter
-        { false, Picture::plateDrive, false, true },    // Drive
-        { false, Picture::plateSquare2, true, false },  // Poly: the picture stays
-    };
-
     circuitLabelImage1 = subkarn::assets::picture (Picture::plateSquare1);
     circuitLabel1->setImage (circuitLabelImage1);
 
     const auto index = processor.circuitIndex.load (std::memory_order_relaxed);
-    if (index >= 0 && index < static_cast<int> (std::size (table)))
+    if (index >= 0 && index < subkarn::numCircuits)
     {
-        const auto& row = table[static_cast<size_t> (index)];
-        if (! row.keepLabel2Picture)
+        const auto& circuit = subkarn::circuitTable[static_cast<size_t> (index)];
+        if (circuit.secondPlate != subkarn::SecondPlate::unchanged)
         {
-            circuitLabelImage2 = subkarn::assets::picture (row.label2Picture);
+            circuitLabelImage2 = subkarn::assets::picture (pictureFor (circuit.secondPlate));
             circuitLabel2->setImage (circuitLabelImage2);
         }
-        circuitLabel1->setVisible (row.label1);
-        circuitLabel2->setVisible (row.label2);
+        circuitLabel1->setVisible (circuit.firstPlateShown);
+        circuitLabel2->setVisible (circuit.secondPlateShown);
     }
     else
     {

@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+static_assert (subkarn::numCircuits == OctaveVoice::numCircuits, "one circuit table row per circuit the voice models");
+
 namespace
 {
 // x - x is 0 for every finite x and NaN for a NaN or an infinity, so one
@@ -82,7 +84,7 @@ void SubkarnAudioProcessor::prepareEngine (double engineRate)
         voices[c].precomputeShaper (hostRate);
         voices[c].precomputeShaper (hostRate * 2.0);
         voices[c].prepare (engineRate);
-        voices[c].setCircuit (juce::jlimit (0, maxCircuitIndex, circuitIndex.load (std::memory_order_relaxed)));
+        voices[c].setCircuit (circuitIndex.load (std::memory_order_relaxed));
     }
 
     tracker.setup (hostRate);
@@ -100,7 +102,7 @@ void SubkarnAudioProcessor::refreshParameters() noexcept
 {
     // HQ compares as on/off: a host value between the steps must not run a
     // set-up every block.
-    const bool hqWanted = hqParameter->getValue() != 0.0f;
+    const bool hqWanted = subkarn::isSwitchOn (hqParameter->getValue());
     if (hqWanted != hqActive)
     {
         hqActive = hqWanted;
@@ -111,7 +113,7 @@ void SubkarnAudioProcessor::refreshParameters() noexcept
     if (! parametersDirty.exchange (false, std::memory_order_relaxed))
         return;
 
-    const auto circuit = juce::jlimit (0, maxCircuitIndex, juce::roundToInt (circuitParameter->getRealValue()));
+    const auto circuit = subkarn::circuitForValue (circuitParameter->getValue());
     if (circuit != appliedCircuit.load (std::memory_order_relaxed))
     {
         for (auto& voice : voices)

@@ -1,32 +1,16 @@
 #include "processor/QV_NewFloatParameter.h"
 
-#include "processor/ParameterIds.h"
 #include "processor/SubkarnAudioProcessor.h"
 #include "services/NumberText.h"
 
 #include <cmath>
 
-QV_NewFloatParameter::QV_NewFloatParameter (SubkarnAudioProcessor& owner,
-                                            const juce::String& identifier,
-                                            const juce::String& parameterName,
-                                            juce::NormalisableRange<float> realRange,
-                                            const juce::String& unit,
-                                            float defaultReal)
-    : QV_FloatParameterBase (identifier, parameterName, realRange, unit, defaultReal),
+QV_NewFloatParameter::QV_NewFloatParameter (SubkarnAudioProcessor& owner, const subkarn::ParameterInfo& row)
+    : QV_FloatParameterBase (row.identifier, row.name, juce::NormalisableRange<float> (row.minimum, row.maximum),
+                             row.unit, row.defaultReal),
       processor (owner),
-      kind (kindOf (identifier))
+      info (row)
 {
-}
-
-QV_NewFloatParameter::Kind QV_NewFloatParameter::kindOf (const juce::String& identifier)
-{
-    if (identifier == "HQ")
-        return Kind::hq;
-    if (identifier == "POWER")
-        return Kind::power;
-    if (identifier == "MODS")
-        return Kind::circuit;
-    return Kind::plain;
 }
 
 void QV_NewFloatParameter::setValue (float newValue)
@@ -39,15 +23,18 @@ void QV_NewFloatParameter::setValue (float newValue)
 
     normalisedValue.store (newValue, std::memory_order_relaxed);
 
-    if (kind == Kind::power)
+    if (info.index == subkarn::powerIndex)
     {
         processor.powerTarget.store (newValue, std::memory_order_relaxed);
     }
-    else if (kind == Kind::circuit)
+    else if (info.kind == subkarn::ParameterKind::circuit)
     {
         const auto capped = juce::jmin (newValue, maxNormalisedValue.load (std::memory_order_relaxed));
         normalisedValue.store (capped, std::memory_order_relaxed);
-        processor.circuitIndex.store (static_cast<int> (toRealValue (capped)), std::memory_order_relaxed);
+        // The circuit the refresh will apply, not the truncated value: the
+        // menu and plates show this index, and an HQ switch prepares the
+        // voices with it.
+        processor.circuitIndex.store (subkarn::circuitForValue (capped), std::memory_order_relaxed);
     }
 
     processor.parametersDirty.store (true, std::memory_order_relaxed);
@@ -55,70 +42,53 @@ void QV_NewFloatParameter::setValue (float newValue)
 
 int QV_NewFloatParameter::getNumSteps() const
 {
-    switch (kind)
-    {
-        case Kind::hq:
-        case Kind::power:   return 2;
-        case Kind::circuit: return 25;
-        case Kind::plain:   break;
-    }
-    return juce::AudioProcessor::getDefaultNumParameterSteps();
+    const auto steps = info.steps();
+    return steps > 0 ? steps : juce::AudioProcessor::getDefaultNumParameterSteps();
 }
 
 bool QV_NewFloatParameter::isDiscrete() const
 {
-    return kind != Kind::plain;
+    return info.kind != subkarn::ParameterKind::continuous;
 }
 
 juce::String QV_NewFloatParameter::getText (float normalised, int) const
 {
-    switch (kind)
+    switch (info.kind)
     {
-        case Kind::hq:
-        case Kind::power:
-            return normalised == 0.0f ? "Off" : "On";
-        case Kind::circuit:
+        case subkarn::ParameterKind::onOff:
+            return subkarn::isSwitchOn (normalised) ? subkarn::onText : subkarn::offText;
+        case subkarn::ParameterKind::circuit:
             // The circuit this value selects, so that a host can label every
             // point of an automation lane, before and after activation.
-            return subkarn::circuitDisplayName (circuitFor (normalised));
-        case Kind::plain:
+            return subkarn::circuitName (subkarn::circuitForValue (normalised));
+        case subkarn::ParameterKind::continuous:
             break;
     }
     return juce::String (static_cast<double> (toRealValue (normalised)), 1) + " " + unitLabel;
 }
 
-int QV_NewFloatParameter::circuitFor (float normalised) const noexcept
-{
-    // As setValue caps it and the engine's refresh rounds it.
-    if (! std::isfinite (normalised))
-        normalised = getDefaultValue();
-    const auto capped = juce::jmin (normalised, maxNormalisedValue.load (std::memory_order_relaxed));
-    return juce::jlimit (0, processor.maxCircuitIndex, juce::roundToInt (toRealValue (capped)));
-}
-
 float QV_NewFloatParameter::getValueForText (const juce::String& text) const
 {
     const auto word = text.trim();
-    if (kind == Kind::hq || kind == Kind::power)
+    if (info.kind == subkarn::ParameterKind::onOff)
     {
         // The words the value's own text uses read back as what they say.
-        if (word.equalsIgnoreCase ("On"))
+        if (word.equalsIgnoreCase (subkarn::onText))
             return 1.0f;
-        if (word.equalsIgnoreCase ("Off"))
+        if (word.equalsIgnoreCase (subkarn::offText))
             return 0.0f;
     }
-    else if (kind == Kind::circuit)
+    else if (info.kind == subkarn::ParameterKind::circuit)
     {
-        for (int k = 0; k <= processor.maxCircuitIndex; ++k)
-            if (word.equalsIgnoreCase (subkarn::circuitDisplayName (k)))
-                return range.convertTo0to1 (static_cast<float> (k));
+        for (int k = 0; k < subkarn::numCircuits; ++k)
+            if (word.equalsIgnoreCase (subkarn::circuitName (k)))
+                return subkarn::valueForCircuit (k);
         // Otherwise a circuit number; anything else is circuit 0.
         auto number = word.getDoubleValue();
         if (! std::isfinite (number))
             number = 0.0;
-        number = juce::jlimit (0.0, static_cast<double> (processor.maxCircuitIndex), number);
-        const auto k = juce::roundToInt (number);
-        return range.convertTo0to1 (static_cast<float> (k));
+        number = juce::jlimit (0.0, static_cast<double> (subkarn::maxCircuitIndex), number);
+        return subkarn::valueForCircuit (juce::roundToInt (number));
     }
 
     auto real = quorvia::readDecimalDouble (text); // typed text: no overflow on a long exponent

@@ -1,22 +1,20 @@
 #pragma once
 
+#include "processor/ParameterTable.h"
 #include "processor/QV_FloatParameterBase.h"
 
 class SubkarnAudioProcessor;
 
-// The product's one parameter class. A few identifiers behave specially:
-// HQ and POWER are on/off switches, MODS selects the circuit and is capped
-// to the circuits that exist; their texts are words ("On", "Off", circuit
-// names) that read back as the values they name.
+// The product's one parameter class, built from a row of the parameter
+// table. The kind decides what is special: the switches (HQ, POWER) are on
+// or off, the circuit selector (MODS) is capped to the circuits that exist;
+// their texts are words ("On", "Off", circuit names) that read back as the
+// values they name.
 class QV_NewFloatParameter final : public QV_FloatParameterBase
 {
 public:
-    QV_NewFloatParameter (SubkarnAudioProcessor& owner,
-                          const juce::String& identifier,
-                          const juce::String& parameterName,
-                          juce::NormalisableRange<float> realRange,
-                          const juce::String& unit,
-                          float defaultReal);
+    // One row of the parameter table.
+    QV_NewFloatParameter (SubkarnAudioProcessor& owner, const subkarn::ParameterInfo& info);
 
     float getValue() const override { return normalisedValue.load (std::memory_order_relaxed); }
     void setValue (float newValue) override;
@@ -31,10 +29,6 @@ public:
 
     SubkarnAudioProcessor& processor;
 
-private:
-    enum class Kind { plain, hq, power, circuit };
-    static Kind kindOf (const juce::String& identifier);
-    // Index of the circuit a MODS value selects.
-    int circuitFor (float normalised) const noexcept;
-    const Kind kind;
+    // The parameter's row of the table (static storage).
+    const subkarn::ParameterInfo& info;
 };

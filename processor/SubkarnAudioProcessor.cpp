@@ -18,25 +18,28 @@ SubkarnAudioProcessor::SubkarnAudioProcessor()
     oversampler = std::make_unique<juce::dsp::Oversampling<float>> (
         2, 1, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, false);
 
-    hqParameter         = addFloatParameter ("HQ",     "HQ",           0.0f,   1.0f,  {},   0.0f);
-    powerParameter      = addFloatParameter ("POWER",  "Power",        0.0f,   1.0f,  {},   1.0f);
-    dryParameter        = addFloatParameter ("DRY",    "Dry",          0.0f,   100.0f, "%", 50.0f);
-    oct1Parameter       = addFloatParameter ("OCT1",   "Oct1",         0.0f,   100.0f, "%", 50.0f);
-    oct2Parameter       = addFloatParameter ("OCT2",   "Oct2",         0.0f,   100.0f, "%", 50.0f);
-    trackingParameter   = addFloatParameter ("TRK",    "Tracking",     0.0f,   100.0f, "%", 0.0f);
-    inputGainParameter  = addFloatParameter ("IGAIN",  "Input Gain",  -24.0f,  24.0f, "dB", 0.0f);
-    outputGainParameter = addFloatParameter ("OGAIN",  "Output Gain", -24.0f,  24.0f, "dB", 0.0f);
-    mixParameter        = addFloatParameter ("MIX",    "Mix",          0.0f,   100.0f, "%", 100.0f);
-    circuitParameter    = addFloatParameter ("MODS",   "Circuit Type", 0.0f,   24.0f,  {},  0.0f);
+    for (const auto& info : subkarn::parameterTable)
+        addFloatParameter (info);
+    hqParameter = parameterList[subkarn::hqIndex];
+    powerParameter = parameterList[subkarn::powerIndex];
+    dryParameter = parameterList[subkarn::dryIndex];
+    oct1Parameter = parameterList[subkarn::oct1Index];
+    oct2Parameter = parameterList[subkarn::oct2Index];
+    trackingParameter = parameterList[subkarn::trackingIndex];
+    inputGainParameter = parameterList[subkarn::inputGainIndex];
+    outputGainParameter = parameterList[subkarn::outputGainIndex];
+    mixParameter = parameterList[subkarn::mixIndex];
+    circuitParameter = parameterList[subkarn::circuitTypeIndex];
 
-    // Only the seven existing circuits are reachable, whatever the host sends.
-    circuitParameter->maxNormalisedValue.store (circuitParameter->range.convertTo0to1 (static_cast<float> (maxCircuitIndex)));
+    // Only the circuits that exist are reachable, whatever the host sends.
+    circuitParameter->maxNormalisedValue.store (subkarn::circuitValueCap());
 
     parameterLocks.fill (false);
+    // Slots no parameter uses stay randomizable, as they always were; no
+    // rule ever reads them.
     randomizableParameters.fill (true);
-    for (auto index : { subkarn::hqIndex, subkarn::powerIndex, subkarn::trackingIndex,
-                        subkarn::inputGainIndex, subkarn::outputGainIndex, subkarn::mixIndex })
-        randomizableParameters[static_cast<size_t> (index)] = false;
+    for (const auto& info : subkarn::parameterTable)
+        randomizableParameters[static_cast<size_t> (info.index)] = info.randomizable;
 
     firstPreparePending = true;
     keepRestoredValues = false;
@@ -66,19 +69,13 @@ SubkarnAudioProcessor::~SubkarnAudioProcessor()
     tracker.stop();
 }
 
-QV_NewFloatParameter* SubkarnAudioProcessor::addFloatParameter (const juce::String& identifier,
-                                                                const juce::String& name,
-                                                                float minimum, float maximum,
-                                                                const juce::String& unit,
-                                                                float defaultReal)
+QV_NewFloatParameter* SubkarnAudioProcessor::addFloatParameter (const subkarn::ParameterInfo& info)
 {
-    auto owned = std::make_unique<QV_NewFloatParameter> (*this, identifier, name,
-                                                         juce::NormalisableRange<float> (minimum, maximum),
-                                                         unit, defaultReal);
+    auto owned = std::make_unique<QV_NewFloatParameter> (*this, info);
     auto* raw = owned.get();
-    const auto index = getParameters().size();
+    jassert (getParameters().size() == info.index);
     addParameter (owned.release());
-    parameterList[static_cast<size_t> (index)] = raw;
+    parameterList[static_cast<size_t> (info.index)] = raw;
     return raw;
 }
 
@@ -178,9 +175,8 @@ void SubkarnAudioProcessor::randomizeParameters (juce::Random& windowRandom)
         auto* param = parameterList[i];
         if (param == circuitParameter)
         {
-            // "Poly" (6) is left out on purpose: a random jump into the
-            // polyphonic shifter rarely sounds like the other circuits.
-            circuitParameter->setRealValueNotifyingHost (static_cast<float> (random.nextInt (6)));
+            // Among the circuits the table lets randomize pick (not Poly).
+            circuitParameter->setRealValueNotifyingHost (static_cast<float> (random.nextInt (subkarn::numRandomCircuits())));
             continue;
         }
 

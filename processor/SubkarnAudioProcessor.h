@@ -4,7 +4,7 @@
 #include "engine/QV_ThreadedYin.h"
 #include "engine/dsp/OctaveVoice.h"
 #include "engine/dsp/OnePoleSmoother.h"
-#include "processor/ParameterIds.h"
+#include "processor/ParameterTable.h"
 #include "processor/PluginFormatFlags.h"
 #include "processor/QV_NewFloatParameter.h"
 #include "services/QV_NewsfeedProcessor.h"
@@ -87,7 +87,7 @@ public:
     QV_NewFloatParameter* circuitParameter = nullptr;
     std::array<QV_NewFloatParameter*, subkarn::numParameters> parameterList {};
 
-    const int maxCircuitIndex = 6;
+    static constexpr int maxCircuitIndex = subkarn::maxCircuitIndex;
 
     //==========================================================================
     // Words written by parameters on any thread and read by the audio
@@ -100,7 +100,7 @@ public:
 
     // Name of the circuit the audio thread applied last (empty before the
     // first refresh). Safe from any thread: looked up by index.
-    const char* circuitName() const noexcept { return subkarn::circuitDisplayName (appliedCircuit.load (std::memory_order_relaxed)); }
+    const char* circuitName() const noexcept { return subkarn::circuitName (appliedCircuit.load (std::memory_order_relaxed)); }
 
     double hostSampleRate = 44100.0;
     bool firstPreparePending = true;
@@ -126,9 +126,7 @@ public:
     float engineLatency() const noexcept;
 
 private:
-    QV_NewFloatParameter* addFloatParameter (const juce::String& identifier, const juce::String& name,
-                                             float minimum, float maximum, const juce::String& unit,
-                                             float defaultReal);
+    QV_NewFloatParameter* addFloatParameter (const subkarn::ParameterInfo& info);
     void setEveryParameterNotifying (const std::array<float, subkarn::numParameters>& values);
     std::array<float, subkarn::numParameters> currentValues() const;
     std::array<float, subkarn::numParameters> defaultValues() const;

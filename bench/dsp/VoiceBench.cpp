@@ -5,6 +5,7 @@
 // to the floor measured at the same rate. Tangent/*: one std::tan against
 // one of the voice's fast prewarp tangents.
 #include "engine/dsp/OctaveVoice.h"
+#include "processor/ParameterTable.h"
 
 #include <benchmark/benchmark.h>
 
@@ -194,7 +195,7 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark(("Floor/" + rateName(rate)).c_str(), benchFloor, rate);
         for (int c = 0; c < OctaveVoice::numCircuits; ++c)
         {
-            const std::string name = std::string("Voice/") + OctaveVoice::circuitNames[static_cast<std::size_t>(c)]
+            const std::string name = std::string("Voice/") + subkarn::circuitName(c)
                                      + "/" + rateName(rate);
             benchmark::RegisterBenchmark(name.c_str(), benchVoice, c, rate);
         }
@@ -214,7 +215,7 @@ int main(int argc, char** argv)
         std::printf("%-28s %12.2f %8.2f\n", floorIt->first.c_str(), floorIt->second, 1.0);
         for (int c = 0; c < OctaveVoice::numCircuits; ++c)
         {
-            const std::string name = std::string("Voice/") + OctaveVoice::circuitNames[static_cast<std::size_t>(c)]
+            const std::string name = std::string("Voice/") + subkarn::circuitName(c)
                                      + "/" + rateName(rate);
             const auto it = nsPerSample.find(name);
             if (it == nsPerSample.end())

@@ -244,7 +244,7 @@ int main (int argc, char** argv)
     for (int circuit = 0; circuit < subkarn::numCircuits; ++circuit)
         for (const bool hq : { false, true })
         {
-            const auto name = std::string ("Engine/") + subkarn::circuitDisplayNames[circuit] + (hq ? "/HQ" : "/plain");
+            const auto name = std::string ("Engine/") + subkarn::circuitName (circuit) + (hq ? "/HQ" : "/plain");
             benchmark::RegisterBenchmark (name.c_str(), benchEngine, circuit, hq)->MinTime (0.5);
         }
     benchmark::RegisterBenchmark ("Engine/BlockWithHqSwitch", benchHqSwitch);

@@ -17,6 +17,8 @@
 // with the dry signal by one of seven circuits.
 struct OctaveVoice
 {
+    // The circuits by index; their names and what the pedal shows for
+    // each are in the parameter table (processor/ParameterTable.h).
     enum Circuit
     {
         circuitDefault = 0,
@@ -27,10 +29,6 @@ struct OctaveVoice
         circuitDrive = 5,
         circuitPoly = 6,
         numCircuits = 7
-    };
-
-    static constexpr std::array<const char*, numCircuits> circuitNames {
-        "Default", "Synth", "Raw Synth", "Env Synth", "Octa Filter", "Drive", "Poly"
     };
 
     double sampleRate = 44100.0;

@@ -1,3 +1,4 @@
+#include "processor/ParameterTable.h"
 #include "tests/clap/ClapFixture.h"
 
 using namespace subkarn;
@@ -96,14 +97,13 @@ TEST_F (ClapTest, TextsRoundTripAtEveryKindOfValueBeforeAndAfterActivation)
                 }
             }
 
-        const char* names[] = { "Default", "Synth", "Raw Synth", "Env Synth", "Octa Filter", "Drive", "Poly" };
         const auto mods = hashId ("MODS");
-        for (int k = 0; k < 7; ++k)
+        for (int k = 0; k < subkarn::numCircuits; ++k)
         {
-            EXPECT_EQ (instance->valueText (mods, k / 24.0), names[k]);
-            EXPECT_EQ (instance->valueText (mods, (k + 0.4) / 24.0), names[k]); // rounded as the engine rounds
+            EXPECT_EQ (instance->valueText (mods, k / 24.0), subkarn::circuitName (k));
+            EXPECT_EQ (instance->valueText (mods, (k + 0.4) / 24.0), subkarn::circuitName (k)); // rounded as the engine rounds
             double back = -1;
-            ASSERT_TRUE (instance->textToValue (mods, names[k], back));
+            ASSERT_TRUE (instance->textToValue (mods, subkarn::circuitName (k), back));
             EXPECT_DOUBLE_EQ (back, static_cast<double> (static_cast<float> (k / 24.0)));
         }
         EXPECT_EQ (instance->valueText (mods, 1.0), "Poly"); // capped at the last circuit

@@ -16,6 +16,7 @@
 #include "lookandfeel/QV_TextButton.h"
 #include "lookandfeel/QV_TextButtonHelpPopup.h"
 #include "lookandfeel/pluginLookAndFeel.h"
+#include "processor/ParameterTable.h"
 #include "resources/SubkarnAssets.h"
 #include "tests/controls/ControlFixtures.h"
 
@@ -151,7 +152,8 @@ TEST (Gallery, WritesEveryControlInItsStates)
         add (caption (canvas, text, { 80 + i * 111 + 17 - 55, 440, 111, 24 }, 24.0f));
     }
     auto& circuit = add (std::make_unique<quorvia::QV_ComboBox> ("circuitMenu"));
-    circuit.addItemList ({ "Default", "Synth", "Raw Synth", "Env Synth" }, 1);
+    for (int k = 0; k < 4; ++k)
+        circuit.addItem (subkarn::circuitName (k), k + 1);
     circuit.setSelectedId (4, juce::dontSendNotification);
     circuit.setColour (juce::ComboBox::backgroundColourId, juce::Colours::transparentBlack);
     circuit.setColour (juce::ComboBox::buttonColourId, juce::Colours::transparentBlack);

@@ -1,4 +1,5 @@
 #include "engine/dsp/OctaveVoice.h"
+#include "processor/ParameterTable.h"
 
 #include "tests/dsp/SignalHelpers.h"
 
@@ -202,7 +203,7 @@ TEST_F(VoiceTest, HeldFlipFlopsGiveFilteredCopiesOfTheInputWithTheirSigns)
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << OctaveVoice::circuitNames[static_cast<std::size_t>(c.circuit)] << " oct1 "
+        SCOPED_TRACE(testing::Message() << subkarn::circuitName(c.circuit) << " oct1 "
                                         << c.oct1 << " oct2 " << c.oct2);
         VoiceSetup s;
         s.circuit = c.circuit;
@@ -225,7 +226,7 @@ TEST_F(VoiceTest, WithoutSubOctaveLevelsTheMixingCircuitsOutputTheDrySignal)
 {
     for (int circuit : { 0, 1, 2, 3, 6 })
     {
-        SCOPED_TRACE(OctaveVoice::circuitNames[static_cast<std::size_t>(circuit)]);
+        SCOPED_TRACE(subkarn::circuitName(circuit));
         VoiceSetup s;
         s.circuit = circuit;
         s.dry = 0.7f;
@@ -311,7 +312,7 @@ TEST_F(VoiceTest, EnvelopeDrivenCutoffsFollowTheInputLevel)
 {
     for (int circuit : { OctaveVoice::circuitEnvSynth, OctaveVoice::circuitOctaFilter })
     {
-        SCOPED_TRACE(OctaveVoice::circuitNames[static_cast<std::size_t>(circuit)]);
+        SCOPED_TRACE(subkarn::circuitName(circuit));
         VoiceSetup s;
         s.circuit = circuit;
         s.oct2 = 1.0f;
@@ -355,7 +356,7 @@ TEST_F(VoiceTest, NotANumberEnvelopeRecovers)
 {
     for (int circuit : { OctaveVoice::circuitEnvSynth, OctaveVoice::circuitOctaFilter })
     {
-        SCOPED_TRACE(OctaveVoice::circuitNames[static_cast<std::size_t>(circuit)]);
+        SCOPED_TRACE(subkarn::circuitName(circuit));
         VoiceSetup s;
         s.circuit = circuit;
         s.oct2 = 1.0f;
@@ -376,7 +377,7 @@ TEST_F(VoiceTest, RecoveryFromNonFiniteInputRestoresFiniteOutputInEveryCircuit)
     for (int circuit = 0; circuit < OctaveVoice::numCircuits; ++circuit)
         for (float bad : poison)
         {
-            SCOPED_TRACE(testing::Message() << OctaveVoice::circuitNames[static_cast<std::size_t>(circuit)] << " "
+            SCOPED_TRACE(testing::Message() << subkarn::circuitName(circuit) << " "
                                             << bad);
             VoiceSetup s;
             s.circuit = circuit;
@@ -467,7 +468,7 @@ TEST_F(VoiceTest, BlockProcessingIsBitIdenticalToTheSampleLoop)
 {
     for (int circuit = 0; circuit < OctaveVoice::numCircuits; ++circuit)
     {
-        SCOPED_TRACE(OctaveVoice::circuitNames[static_cast<std::size_t>(circuit)]);
+        SCOPED_TRACE(subkarn::circuitName(circuit));
         VoiceSetup s;
         s.circuit = circuit;
         configure(voice, s);

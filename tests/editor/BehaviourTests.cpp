@@ -153,13 +153,71 @@ TEST_F (EditorTest, ACircuitSetWhileNoAudioRunsReachesTheMenuAndPlates)
     EXPECT_TRUE (get ("dynLabelBg BG 2").isVisible());
 }
 
-TEST_F (EditorTest, FootswitchAndHqToggleAroundOneHalf)
+TEST_F (EditorTest, HostValuesBetweenStepsShowTheCircuitAndHqThatPlay)
+{
+    // A host that automates MODS in 0...1 passes between the circuit steps.
+    // Each value is reached from the circuit it rounds to, so the engine
+    // has nothing to apply: what the window shows must still be that one.
+    openEditor (false);
+    processor->prepareToPlay (48000.0, 64);
+    auto& menu = get<juce::ComboBox> ("circuitMenu");
+    auto& plate1 = get ("dynLabelBg BG 1");
+    auto& plate2 = get ("dynLabelBg BG 2");
+
+    for (int k = 0; k < numCircuits - 1; ++k)
+        for (const float fraction : { 0.4f, 0.5f, 0.6f })
+        {
+            const float value = (static_cast<float> (k) + fraction) / 24.0f;
+            const int expected = circuitForValue (value);
+            const auto what = juce::String (k) + " + " + juce::String (fraction);
+            ASSERT_TRUE (expected == k || expected == k + 1) << what;
+
+            for (const bool hq : { false, true })
+            {
+                processor->circuitParameter->setValue (valueForCircuit (expected));
+                runOneBlock (*processor);
+                processor->circuitParameter->setValue (value);
+                runOneBlock (*processor);
+                // Switching HQ prepares the voices again.
+                processor->hqParameter->setValue (hq ? 1.0f : 0.0f);
+                runOneBlock (*processor);
+                editor->refreshFromProcessor();
+
+                const auto& row = circuitTable[static_cast<size_t> (expected)];
+                EXPECT_EQ (processor->voices[0].circuit, expected) << what << (hq ? " HQ" : "");
+                EXPECT_EQ (processor->voices[1].circuit, expected) << what << (hq ? " HQ" : "");
+                EXPECT_EQ (processor->circuitParameter->getText (value, 64), row.name) << what;
+                EXPECT_EQ (menu.getText(), row.name) << what << (hq ? " HQ" : "");
+                EXPECT_EQ (plate1.isVisible(), row.firstPlateShown) << what;
+                EXPECT_EQ (plate2.isVisible(), row.secondPlateShown) << what;
+            }
+        }
+
+    // The switches: off at 0 and on at anything else, for the engine, the
+    // text and the button alike.
+    auto& hqButton = get<juce::Button> ("hqButton");
+    for (const float value : { 0.0f, 0.001f, 0.3f, 0.49f, 0.5f, 0.51f, 1.0f })
+    {
+        processor->hqParameter->setValue (value);
+        runOneBlock (*processor);
+        editor->refreshFromProcessor();
+        const bool on = value != 0.0f;
+        EXPECT_EQ (processor->isHqActive(), on) << value;
+        EXPECT_EQ (hqButton.getToggleState(), on) << value;
+        EXPECT_EQ (processor->hqParameter->getText (value, 8), on ? "On" : "Off") << value;
+        EXPECT_EQ (processor->powerParameter->getText (value, 8), on ? "On" : "Off") << value;
+    }
+    processor->hqParameter->setValue (0.0f);
+}
+
+TEST_F (EditorTest, FootswitchAndHqToggleFromWhatTheyShow)
 {
     Hand hand;
     SUBKARN_NEEDS_HAND (hand);
     openEditor();
     pump (100);
-    const std::pair<float, float> cases[] = { { 0.5f, 1.0f }, { 0.51f, 0.0f }, { 0.0f, 1.0f }, { 1.0f, 0.0f } };
+    // On at any value but 0, so a click from there turns it off.
+    const std::pair<float, float> cases[] = { { 0.5f, 0.0f }, { 0.3f, 0.0f }, { 0.51f, 0.0f }, { 0.0f, 1.0f }, { 1.0f, 0.0f } };
     for (auto [name, parameter] : { std::pair ("footswitch", processor->powerParameter),
                                     std::pair ("hqButton", processor->hqParameter) })
         for (auto [before, after] : cases)

@@ -6,6 +6,8 @@
 // One interface over the three, so a test renders or moves a state through
 // every format the same way.
 
+#include "processor/ParameterTable.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
@@ -27,26 +29,10 @@ constexpr std::array<Format, 3> allFormats { Format::clap, Format::vst3, Format:
 const char* formatName (Format format);
 
 // The ten parameters as every format must show them: identifier (CLAP and
-// VST3 ids, LV2 URIs), display name and host-facing kind.
-struct ExpectedParameter
-{
-    const char* identifier;
-    const char* name;
-    int steps; // 0 for continuous
-};
-
-constexpr std::array<ExpectedParameter, 10> expectedParameters { {
-    { "HQ", "HQ", 2 },
-    { "POWER", "Power", 2 },
-    { "DRY", "Dry", 0 },
-    { "OCT1", "Oct1", 0 },
-    { "OCT2", "Oct2", 0 },
-    { "TRK", "Tracking", 0 },
-    { "IGAIN", "Input Gain", 0 },
-    { "OGAIN", "Output Gain", 0 },
-    { "MIX", "Mix", 0 },
-    { "MODS", "Circuit Type", 25 },
-} };
+// VST3 ids, LV2 URIs), display name and host-facing kind (steps, 0 for
+// continuous), all from the parameter table.
+using ExpectedParameter = subkarn::ParameterInfo;
+inline constexpr const auto& expectedParameters = subkarn::parameterTable;
 
 // The 31-multiplier string hash that CLAP ids come from; VST3 ids are the
 // same with the top bit cleared.

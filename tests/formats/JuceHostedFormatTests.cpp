@@ -102,10 +102,10 @@ TEST_P (JuceHostedFormat, ShowsTheTenParametersWithTheirIdentityStepsAndDefaults
         EXPECT_EQ (p->getName (100), expected.name);
         EXPECT_TRUE (p->isAutomatable());
         EXPECT_FLOAT_EQ (p->getDefaultValue(), defaults[i]);
-        EXPECT_EQ (p->isDiscrete(), expected.steps != 0);
-        if (expected.steps != 0)
+        EXPECT_EQ (p->isDiscrete(), expected.steps() != 0);
+        if (expected.steps() != 0)
         {
-            EXPECT_EQ (p->getNumSteps(), expected.steps);
+            EXPECT_EQ (p->getNumSteps(), expected.steps());
         }
     }
 

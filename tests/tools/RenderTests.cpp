@@ -1,6 +1,7 @@
 // subkarn-render through the built Subkarn.clap: what comes out, and how it
 // lines up with what went in.
 
+#include "processor/ParameterTable.h"
 #include "tests/tools/ToolHarness.h"
 #include "tools/presets/FactoryPresets.h"
 
@@ -17,8 +18,6 @@ using namespace subkarn::tooltests;
 
 namespace
 {
-const char* const circuitNames[] = { "Default", "Synth", "Raw Synth", "Env Synth", "Octa Filter", "Drive", "Poly" };
-
 std::string number (float v)
 {
     return juce::String (v, 3).toStdString();
@@ -27,7 +26,7 @@ std::string number (float v)
 // The command-line values matching a factory preset.
 std::vector<std::string> presetArguments (const subkarn::presets::FactoryPreset& p)
 {
-    return { "--circuit", circuitNames[p.circuit], "--power", p.power ? "on" : "off", "--dry", number (p.dry),
+    return { "--circuit", subkarn::circuitName (p.circuit), "--power", p.power ? "on" : "off", "--dry", number (p.dry),
              "--oct1", number (p.oct1), "--oct2", number (p.oct2), "--tracking", number (p.tracking),
              "--igain", number (p.inputGain), "--ogain", number (p.outputGain), "--mix", number (p.mix) };
 }
@@ -69,7 +68,7 @@ struct SubOctaveCase
 
 void PrintTo (const SubOctaveCase& c, std::ostream* os)
 {
-    *os << circuitNames[c.circuit] << ", OCT" << c.octave;
+    *os << subkarn::circuitName (c.circuit) << ", OCT" << c.octave;
 }
 
 class SubOctave : public ::testing::TestWithParam<SubOctaveCase>
@@ -84,7 +83,7 @@ TEST_P (SubOctave, ToneRendersTheSubOctaveOfTheChosenCircuit)
     const auto tone = sine (toneHz, 2.0);
     writeAudio (s.file ("tone.wav"), tone);
 
-    const auto r = s.render ({ "tone.wav", "-o", "out.wav", "--circuit", circuitNames[c.circuit], "--dry", "0",
+    const auto r = s.render ({ "tone.wav", "-o", "out.wav", "--circuit", subkarn::circuitName (c.circuit), "--dry", "0",
                                "--oct1", c.octave == 1 ? "100" : "0", "--oct2", c.octave == 2 ? "100" : "0", "--pace", "4" });
     ASSERT_EQ (r.exitCode, 0) << r.err;
     const auto out = readAudio (s.file ("out.wav"));
@@ -95,8 +94,8 @@ TEST_P (SubOctave, ToneRendersTheSubOctaveOfTheChosenCircuit)
     const auto inputLevel = bandAmplitudeDb (tone.channels[0], tone.sampleRate, toneHz, 1.0, 2.0);
     const auto sub = bandAmplitudeDb (out.channels[0], out.sampleRate, subHz, 1.0, 2.0);
     const auto original = bandAmplitudeDb (out.channels[0], out.sampleRate, toneHz, 1.0, 2.0);
-    EXPECT_GT (sub, inputLevel - 20.0) << circuitNames[c.circuit] << ": no " << subHz << " Hz in the output";
-    EXPECT_GT (sub, original + 6.0) << circuitNames[c.circuit] << ": the input's own pitch dominates";
+    EXPECT_GT (sub, inputLevel - 20.0) << subkarn::circuitName (c.circuit) << ": no " << subHz << " Hz in the output";
+    EXPECT_GT (sub, original + 6.0) << subkarn::circuitName (c.circuit) << ": the input's own pitch dominates";
     EXPECT_LT (bandAmplitudeDb (tone.channels[0], tone.sampleRate, subHz, 1.0, 2.0), inputLevel - 60.0);
 }
 
@@ -108,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P (EveryCircuit, SubOctave,
                                              SubOctaveCase { 3, 1 }, SubOctaveCase { 4, 1 }, SubOctaveCase { 5, 1 },
                                              SubOctaveCase { 6, 1 }, SubOctaveCase { 6, 2 }),
                           [] (const auto& p) {
-                              return juce::String (circuitNames[p.param.circuit]).removeCharacters (" ").toStdString()
+                              return juce::String (subkarn::circuitName (p.param.circuit)).removeCharacters (" ").toStdString()
                                      + "_Oct" + std::to_string (p.param.octave);
                           });
 

@@ -1,5 +1,7 @@
 #include "tools/render/CommandLine.h"
 
+#include "processor/ParameterTable.h"
+
 #include <cerrno>
 #include <cstdlib>
 
@@ -139,9 +141,17 @@ Options parseCommandLine (const std::vector<std::string>& args)
     return o;
 }
 
-const char* usageText()
+std::string circuitNameList()
 {
-    return
+    std::string names;
+    for (int k = 0; k < subkarn::numCircuits; ++k)
+        names += std::string (k == 0 ? "" : ", ") + subkarn::circuitName (k);
+    return names;
+}
+
+std::string usageText()
+{
+    return std::string (
         "Usage: subkarn-render [OPTIONS] [INPUT] [-o OUTPUT]\n"
         "\n"
         "Renders INPUT (WAV, FLAC, AIFF or Ogg Vorbis; mono or stereo) through the\n"
@@ -176,7 +186,7 @@ const char* usageText()
         "                          the same at any speed)\n"
         "  -h, --help              this text\n"
         "\n"
-        "Circuits: Default, Synth, Raw Synth, Env Synth, Octa Filter, Drive, Poly.\n"
+        "Circuits: ") + circuitNameList() + ".\n"
         "The plug-in's latency (HQ mode) is compensated: the output lines up with the input.\n";
 }
 } // namespace subkarn::render

@@ -59,7 +59,10 @@ struct Options
 // Throws Refusal for anything malformed.
 Options parseCommandLine (const std::vector<std::string>& args);
 
-const char* usageText();
+std::string usageText();
+
+// "Default, Synth, ...": the circuits in index order.
+std::string circuitNameList();
 
 constexpr int minBlockSize = 1;
 constexpr int maxBlockSize = 65536;

@@ -1,6 +1,6 @@
 #include "tools/render/PluginParameters.h"
 
-#include "processor/ParameterIds.h"
+#include "processor/ParameterTable.h"
 #include "shell/ClapDescriptor.h"
 #include "tools/render/CommandLine.h"
 
@@ -14,10 +14,6 @@ namespace subkarn::render
 {
 namespace
 {
-// The circuit selector's real range is 0 … 24 (the host sees 25 steps);
-// circuit k sits at k / 24.
-constexpr double circuitRangeMaximum = 24.0;
-
 std::string lower (std::string s)
 {
     for (auto& c : s)
@@ -79,7 +75,11 @@ std::string simplifiedName (const std::string& s)
 
 double PluginParameters::circuitValue (int k)
 {
-    return static_cast<double> (k) / circuitRangeMaximum;
+    // In double precision: the renderer snaps automation to whole circuits
+    // by dividing by this.
+    const auto& info = subkarn::parameterTable[subkarn::circuitTypeIndex];
+    const auto minimum = static_cast<double> (info.minimum);
+    return (static_cast<double> (k) - minimum) / (static_cast<double> (info.maximum) - minimum);
 }
 
 PluginParameters::PluginParameters (const host::Instance& instance) : plugin (instance)
@@ -149,12 +149,9 @@ double PluginParameters::normalise (const Parameter& p, const std::string& text,
     if (p.circuit)
     {
         for (int k = 0; k < subkarn::numCircuits; ++k)
-            if (word == simplifiedName (subkarn::circuitDisplayNames[k]) || word == std::to_string (k))
+            if (word == simplifiedName (subkarn::circuitName (k)) || word == std::to_string (k))
                 return circuitValue (k);
-        std::string names;
-        for (int k = 0; k < subkarn::numCircuits; ++k)
-            names += std::string (k == 0 ? "" : ", ") + subkarn::circuitDisplayNames[k];
-        throw Refusal (option + ": '" + text + "' is not a circuit (" + names + ")");
+        throw Refusal (option + ": '" + text + "' is not a circuit (" + circuitNameList() + ")");
     }
 
     double real = 0.0;

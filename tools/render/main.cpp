@@ -446,7 +446,7 @@ int run (const std::vector<std::string>& args)
     const auto o = parseCommandLine (args);
     if (o.help)
     {
-        std::fputs (usageText(), stdout);
+        std::fputs (usageText().c_str(), stdout);
         return 0;
     }
     if (! o.listParameters)
