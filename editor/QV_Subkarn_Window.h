@@ -15,10 +15,10 @@
 #include "editor/controls/QV_ScaledImage.h"
 #include "lookandfeel/QV_TextButton.h"
 #include "lookandfeel/pluginLookAndFeel.h"
-#include "services/QV_NewAboutComponent.h"
-#include "services/QV_NewsFeedComponent.h"
-#include "services/QV_PresetMenu.h"
-#include "services/QV_SettingsDocumentWindow.h"
+#include "services/about/QV_NewAboutComponent.h"
+#include "services/newsfeed/QV_NewsFeedComponent.h"
+#include "services/presets/QV_PresetMenu.h"
+#include "services/settings/QV_SettingsDocumentWindow.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

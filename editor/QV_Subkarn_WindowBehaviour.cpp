@@ -7,7 +7,7 @@
 #include "editor/WebAddresses.h"
 #include "processor/SubkarnAudioProcessor.h"
 #include "resources/SubkarnAssets.h"
-#include "services/OpenWebAddress.h"
+#include "services/desktop/OpenWebAddress.h"
 
 
 using subkarn::assets::Picture;

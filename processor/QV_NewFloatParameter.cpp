@@ -1,7 +1,7 @@
 #include "processor/QV_NewFloatParameter.h"
 
 #include "processor/SubkarnAudioProcessor.h"
-#include "services/NumberText.h"
+#include "services/documents/NumberText.h"
 
 #include <cmath>
 

@@ -3,9 +3,9 @@
 
 #include "editor/EditorSize.h"
 #include "processor/SubkarnAudioProcessor.h"
-#include "services/DocumentFiles.h"
-#include "services/NumberText.h"
-#include "services/PresetFiles.h"
+#include "services/documents/DocumentFiles.h"
+#include "services/documents/NumberText.h"
+#include "services/presets/PresetFiles.h"
 
 #include <cstring>
 
@@ -117,6 +117,12 @@ void SubkarnAudioProcessor::applyStateDocument (const juce::XmlElement& element)
         p->setValue (value);
         p->sendValueChangedMessageToListeners (p->getValue());
     }
+}
+
+void SubkarnAudioProcessor::writePresetDocument (juce::XmlElement& element)
+{
+    const juce::ScopedValueSetter<bool> presetOnly (writingPresetFile, true);
+    writeStateDocument (element);
 }
 
 void SubkarnAudioProcessor::getStateInformation (juce::MemoryBlock& destData)

@@ -2,8 +2,8 @@
 
 #include "editor/SubkarnAudioProcessorEditor.h"
 
-#include "services/DocumentFiles.h"
-#include "services/PresetFiles.h"
+#include "services/documents/DocumentFiles.h"
+#include "services/presets/PresetFiles.h"
 
 SubkarnAudioProcessor::SubkarnAudioProcessor()
     : juce::AudioProcessor (BusesProperties()

@@ -7,8 +7,9 @@
 #include "processor/ParameterTable.h"
 #include "processor/PluginFormatFlags.h"
 #include "processor/QV_NewFloatParameter.h"
-#include "services/QV_NewsfeedProcessor.h"
-#include "services/QV_PluginSettings.h"
+#include "services/newsfeed/QV_NewsfeedProcessor.h"
+#include "services/presets/PresetTarget.h"
+#include "services/settings/QV_PluginSettings.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
@@ -21,7 +22,7 @@
 // One plug-in instance: owns the parameters, the engine, the services and
 // the state the host saves. Built on the host's main thread; processBlock
 // runs on the audio thread; everything else stays on the main thread.
-class SubkarnAudioProcessor final : public juce::AudioProcessor
+class SubkarnAudioProcessor final : public juce::AudioProcessor, public quorvia::PresetTarget
 {
 public:
     SubkarnAudioProcessor();
@@ -55,17 +56,20 @@ public:
     void applyStateDocument (const juce::XmlElement& element);
     void loadPresetFile (const juce::File& file);
 
-    // The preset bar's randomize: draws one value per parameter from the
-    // window's generator and picks a circuit with `random`.
-    void randomizeParameters (juce::Random& windowRandom);
+    // The preset library's view of the instance: the preset fields of the
+    // document (host-only ones left out), applying one, and randomize, which
+    // draws one value per parameter from the window's generator and picks a
+    // circuit with `random`. The preset's name and menu index are the
+    // inherited presetName and currentPresetIndex.
+    void writePresetDocument (juce::XmlElement& element) override;
+    void applyPresetDocument (const juce::XmlElement& element) override { applyStateDocument (element); }
+    void randomizeParameters (juce::Random& windowRandom) override;
 
     QV_NewFloatParameter& parameter (int index) const { return *parameterList[static_cast<size_t> (index)]; }
 
     //==========================================================================
     // Shared with the editor and the preset library (message thread).
     std::unique_ptr<QV_PluginSettings> settings;
-    float currentPresetIndex = 0.0f;
-    juce::String presetName;
     int editorWidth = 700;
     int editorHeight = 540;
     bool writingPresetFile = false;

@@ -3,8 +3,8 @@
 // under 50 ms for 2000 presets in 100 folders.
 
 #include "processor/SubkarnAudioProcessor.h"
-#include "services/PresetDialogs.h"
-#include "services/QV_PresetLibrary.h"
+#include "services/presets/PresetDialogs.h"
+#include "services/presets/QV_PresetLibrary.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -2,7 +2,7 @@
 
 #include "editor/SubkarnAudioProcessorEditor.h"
 #include "processor/SubkarnAudioProcessor.h"
-#include "tests/controls/GuiTestSupport.h"
+#include "tests/support/GuiTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // in, and how the editor scales and sizes the window.
 
 #include "editor/EditorLayout.h"
-#include "services/QV_PluginSettings.h"
+#include "services/settings/QV_PluginSettings.h"
 #include "tests/editor/EditorFixture.h"
 
 #include <limits>

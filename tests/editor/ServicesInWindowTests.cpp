@@ -1,12 +1,12 @@
 // The window's preset bar, About box, settings window and news bell, wired
 // to the processor: a scratch presets tree, a loopback news server.
 
-#include "services/QV_NewsFeedComponent.h"
-#include "services/QV_PluginSettings.h"
-#include "services/QV_PresetMenu.h"
-#include "services/QV_SettingsDocumentWindow.h"
+#include "services/newsfeed/QV_NewsFeedComponent.h"
+#include "services/settings/QV_PluginSettings.h"
+#include "services/presets/QV_PresetMenu.h"
+#include "services/settings/QV_SettingsDocumentWindow.h"
 #include "tests/editor/EditorFixture.h"
-#include "tests/services/NewsfeedTestServer.h"
+#include "tests/services/newsfeed/NewsfeedTestServer.h"
 
 using namespace subkarn;
 using namespace subkarn::test;

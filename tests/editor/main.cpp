@@ -1,5 +1,5 @@
 // Each test makes its own processor and editor.
-#include "tests/controls/GuiTestSupport.h"
+#include "tests/support/GuiTestSupport.h"
 
 int main (int argc, char** argv)
 {

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 // X11 last: its macros (None, Bool) clash with names in the headers above.
-#include "tests/clap/X11HostWindow.h"
+#include "tests/shell/X11HostWindow.h"
 #include "tests/formats/ScreenPixels.h"
 
 #include <chrono>

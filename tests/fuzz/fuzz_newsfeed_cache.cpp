@@ -2,8 +2,8 @@
 // be found there. Reading them must never crash, and a document the feed
 // writes must read back as the same markers.
 
-#include "services/NewsfeedCache.h"
-#include "services/NewsfeedList.h"
+#include "services/newsfeed/NewsfeedCache.h"
+#include "services/newsfeed/NewsfeedList.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // the tracking query and nothing a shell would act on, or nothing; a long
 // number must never reach JUCE's parser as it is.
 
-#include "services/NewsfeedList.h"
+#include "services/newsfeed/NewsfeedList.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         // The tracking query sits in the address's query, before any fragment.
         const auto query = item.url.upToFirstOccurrenceOf ("#", false, false).fromFirstOccurrenceOf ("?", false, false);
 
-        if (! newsfeed::isWebAddress (item.url)
+        if (! web::isWebAddress (item.url)
             || ! query.endsWith ("utm_source=subkarn&utm_medium=newsfeed&utm_campaign=plugin_newsfeed")
             || item.url.containsAnyOf ("$`\"\\ ")
             || (item.tags != tag && item.tags != "news")

@@ -6,8 +6,8 @@
 // path (to look at the preset path alone while the other has a known find).
 
 #include "processor/SubkarnAudioProcessor.h"
-#include "services/PresetFiles.h"
-#include "services/QV_PluginSettings.h"
+#include "services/presets/PresetFiles.h"
+#include "services/settings/QV_PluginSettings.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

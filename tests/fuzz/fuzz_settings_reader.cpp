@@ -3,7 +3,7 @@
 // must never crash or hang, and a document the store writes must read back
 // with the same values.
 
-#include "services/QV_PluginSettings.h"
+#include "services/settings/QV_PluginSettings.h"
 
 #include <cstddef>
 #include <cstdint>

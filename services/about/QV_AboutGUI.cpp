@@ -1,0 +1,124 @@
+#include "services/about/QV_AboutGUI.h"
+
+#include "lookandfeel/EmbeddedFonts.h"
+#include "resources/SubkarnAssets.h"
+
+namespace quorvia
+{
+namespace
+{
+constexpr const char* productDisplayName = "Subkarn";
+constexpr const char* productVersion = SUBKARN_VERSION_STRING;
+constexpr const char* buildId = "b0028.d553bb9";
+constexpr const char* frameworkBuildId = "b0791.2b5f2b8";
+
+const juce::Colour panelColour { 0xff393a3c };
+
+// The year this file was compiled, from __DATE__ ("Mmm dd yyyy").
+juce::String buildYear()
+{
+    return juce::String (__DATE__).getLastCharacters (4);
+}
+
+void setUpLabel (juce::Label& label, const juce::String& name, const juce::String& text, juce::Justification justification,
+                 const juce::Font& font)
+{
+    label.setName (name);
+    label.setText (text, juce::dontSendNotification);
+    label.setJustificationType (justification);
+    // The editor's look picks the font by the name; this one serves any
+    // other look.
+    label.setFont (font);
+    label.setColour (juce::Label::textColourId, juce::Colours::white);
+    label.setColour (juce::Label::backgroundWhenEditingColourId, juce::Colours::transparentBlack);
+    label.setColour (juce::Label::outlineWhenEditingColourId, juce::Colours::transparentBlack);
+    label.setEditable (false, false, false);
+}
+} // namespace
+
+QV_AboutGUI::QV_AboutGUI()
+    : closeButton (juce::Colours::white, juce::Colours::white),
+      logo (subkarn::assets::picture (subkarn::assets::Picture::aboutLogo))
+{
+    setUpLabel (title, "about_title", productDisplayName, juce::Justification::centred, fonts::bold (24.0f));
+    setUpLabel (versionLabel, "about_versionLabel", versionText(), juce::Justification::centred, fonts::regular (20.0f));
+    // A label's own justification (left, centred vertically).
+    setUpLabel (contentBox, "about_contentBox", contentText(), juce::Justification::centredLeft,
+                fonts::regular (20.0f));
+    setUpLabel (footerLabel, "about_footerLabel", footerText(), juce::Justification::centred, fonts::regular (20.0f));
+
+    closeButton.setName ("about_closeButton");
+    closeButton.setButtonText ("x");
+    closeButton.ownLookAndFeel.buttonFont = fonts::regular (32.0f);
+    closeButton.setColour (juce::TextButton::buttonColourId, juce::Colours::transparentBlack);
+    closeButton.setColour (juce::TextButton::textColourOffId, juce::Colours::white);
+    closeButton.setColour (juce::TextButton::textColourOnId, juce::Colours::white);
+    closeButton.addListener (this);
+
+    addAndMakeVisible (title);
+    addAndMakeVisible (versionLabel);
+    addAndMakeVisible (contentBox);
+    addAndMakeVisible (footerLabel);
+    addAndMakeVisible (closeButton);
+
+    setSize (panelWidth, panelHeight);
+}
+
+QV_AboutGUI::~QV_AboutGUI()
+{
+    closeButton.removeListener (this);
+}
+
+juce::String QV_AboutGUI::versionText()
+{
+    return juce::String ("v") + productVersion + "\r\n(" + buildId + ")" + "\r\nFramework version: " + frameworkBuildId;
+}
+
+juce::String QV_AboutGUI::contentText()
+{
+    return juce::String ("Analog modeled monophonic octaver pedal.") + "\r\n\r\n"
+           + "Circuit model, signal processing and design by the Quorvia team." + "\r\n\r\n"
+           + "For the licence terms and for support, please visit www.quorvia.com";
+}
+
+juce::String QV_AboutGUI::footerText()
+{
+    return juce::String::fromUTF8 ("Copyright \xc2\xa9 Quorvia ") + buildYear();
+}
+
+void QV_AboutGUI::paint (juce::Graphics& g)
+{
+    const auto w = static_cast<float> (getWidth());
+    const auto h = static_cast<float> (getHeight());
+    const juce::Rectangle<float> panel (0.5f, 0.5f, juce::jmax (w - 1.0f, 0.0f), juce::jmax (h - 1.0f, 0.0f));
+
+    g.setColour (panelColour);
+    g.fillRoundedRectangle (panel, 12.0f);
+    g.setColour (juce::Colours::white);
+    g.drawRoundedRectangle (panel, 12.0f, 3.0f);
+
+    if (logo.isValid())
+    {
+        const auto x = static_cast<int> ((w - 1.0f) / 2.0f + 0.5f - static_cast<float> (logo.getWidth()) / 2.0f);
+        g.drawImageAt (logo, x, 20);
+    }
+}
+
+void QV_AboutGUI::resized()
+{
+    const auto w = getWidth();
+    title.setBounds (0, 100, w, 30);
+    versionLabel.setBounds (0, title.getY() + 36, w, 80);
+    contentBox.setBounds (10, 200, 560, 320);
+    footerLabel.setBounds (0, 640, w, 30);
+    closeButton.setBounds (w - 50, 0, 48, 48);
+}
+
+void QV_AboutGUI::buttonClicked (juce::Button* button)
+{
+    if (button == &closeButton)
+        if (auto* overlay = getParentComponent())
+            overlay->setVisible (false);
+}
+
+} // namespace quorvia

@@ -1,0 +1,73 @@
+#include "services/presets/PresetFiles.h"
+
+#include "services/documents/DocumentFiles.h"
+#include "services/presets/PresetTarget.h"
+
+namespace quorvia
+{
+namespace
+{
+constexpr DocumentLimits presetLimits { maxPresetFileBytes, 16 };
+}
+
+std::unique_ptr<juce::XmlElement> parsePresetDocument (const void* data, size_t size)
+{
+    auto element = parseBoundedXml (data, size, presetLimits);
+    if (element == nullptr || ! element->getTagName().equalsIgnoreCase (presetRootTag))
+        return {};
+    return element;
+}
+
+std::unique_ptr<juce::XmlElement> readPresetDocument (const juce::File& file)
+{
+    const auto bytes = readSmallFile (file, maxPresetFileBytes);
+    if (! bytes.has_value())
+        return {};
+    return parsePresetDocument (bytes->getData(), bytes->getSize());
+}
+
+bool loadPresetInto (PresetTarget& target, const juce::File& file)
+{
+    const auto element = readPresetDocument (file);
+    if (element == nullptr)
+        return false;
+    target.applyPresetDocument (*element);
+    return true;
+}
+
+bool writePresetFile (PresetTarget& target, const juce::File& file)
+{
+    juce::XmlElement element (presetRootTag);
+    target.writePresetDocument (element);
+    return writeDocumentReplacing (element, file);
+}
+
+bool isPresetFileName (const juce::File& file)
+{
+    return file.hasFileExtension (presetExtension);
+}
+
+int PresetPathOrder::compareElements (const juce::File& a, const juce::File& b)
+{
+    // JUCE's NaturalFileComparator compares case-sensitively wherever file
+    // names are, which would put "B" before "a" on Linux.
+    return a.getFullPathName().compareNatural (b.getFullPathName(), false);
+}
+
+juce::File findInitialPreset (const juce::File& presetsFolder)
+{
+    if (! presetsFolder.isDirectory())
+        return {};
+
+    auto folders = presetsFolder.findChildFiles (juce::File::findDirectories | juce::File::ignoreHiddenFiles, false);
+    PresetPathOrder order;
+    folders.sort (order);
+
+    for (const auto& folder : folders)
+        for (const auto& file : folder.findChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, false))
+            if (isPresetFileName (file) && file.getFileNameWithoutExtension() == initialPresetName && isRegularFile (file))
+                return file;
+    return {};
+}
+
+} // namespace quorvia

@@ -1,0 +1,377 @@
+#include "services/presets/QV_PresetLibrary.h"
+
+#include "services/documents/DocumentFiles.h"
+#include "services/presets/PresetFiles.h"
+#include "services/presets/PresetTarget.h"
+#include "services/settings/QV_PluginSettings.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#if ! JUCE_WINDOWS
+ #include <dirent.h>
+ #include <sys/stat.h>
+#endif
+
+namespace quorvia
+{
+namespace
+{
+// Which real file or folder this is, links followed: the same device and
+// file number means the same one, however it was reached. Empty when it
+// cannot be told.
+std::string fileIdentity (const juce::File& file)
+{
+   #if ! JUCE_WINDOWS
+    struct stat info {};
+    if (::stat (file.getFullPathName().toRawUTF8(), &info) == 0)
+        return std::to_string (info.st_dev) + ":" + std::to_string (info.st_ino);
+   #endif
+    juce::ignoreUnused (file);
+    return {};
+}
+
+std::string folderIdentity (const juce::File& folder)
+{
+    const auto identity = fileIdentity (folder);
+    return identity.empty() ? folder.getFullPathName().toStdString() : identity;
+}
+
+struct Child
+{
+    juce::File file;
+    bool isFolder;
+};
+
+// The folder's visible children. The menu is listed again every time it
+// opens, so on POSIX systems the entry types come straight from the
+// directory listing: only links (and file systems that do not say) cost a
+// further call, where JUCE's iterator makes two per entry.
+std::vector<Child> visibleChildren (const juce::File& folder)
+{
+    std::vector<Child> children;
+   #if ! JUCE_WINDOWS
+    const auto prefix = folder.getFullPathName() + "/";
+    if (DIR* dir = ::opendir (folder.getFullPathName().toRawUTF8()))
+    {
+        while (const auto* entry = ::readdir (dir))
+        {
+            if (entry->d_name[0] == '.') // hidden, and "." and ".."
+                continue;
+            const juce::File child (prefix + juce::String::fromUTF8 (entry->d_name));
+            const bool isFolder = entry->d_type == DT_DIR
+                                  || ((entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) && child.isDirectory());
+            children.push_back ({ child, isFolder });
+        }
+        ::closedir (dir);
+    }
+   #else
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*",
+                                                            juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles))
+        children.push_back ({ entry.getFile(), entry.isDirectory() });
+   #endif
+    return children;
+}
+} // namespace
+
+const char* const QV_PresetLibrary::resetTitle = "Reset preset";
+const char* const QV_PresetLibrary::resetQuestion = "Do you want to reload the preset and discard your changes?";
+
+QV_PresetLibrary::QV_PresetLibrary (PresetTarget& targetToUse, QV_PluginSettings& settingsToUse,
+                                    PresetDialogs& dialogsToUse)
+    : target (targetToUse), settings (settingsToUse), dialogs (dialogsToUse)
+{
+}
+
+//==============================================================================
+void QV_PresetLibrary::rebuild (const juce::String& folder)
+{
+    presetNames.clear();
+    presetPaths.clear();
+    rootPath = folder;
+    itemCounter = 0;
+    juce::PopupMenu throwAway;
+    addFolderToMenu (throwAway, fileFromStoredPath (rootPath));
+}
+
+juce::PopupMenu QV_PresetLibrary::buildPopup()
+{
+    juce::PopupMenu popup;
+    itemCounter = 0;
+    addFolderToMenu (popup, fileFromStoredPath (rootPath));
+    popup.addSeparator();
+    popup.addItem (openPresetsFolderId, "Open presets folder");
+    return popup;
+}
+
+void QV_PresetLibrary::addFolderToMenu (juce::PopupMenu& popup, const juce::File& folder)
+{
+    if (folder == juce::File() || ! folder.isDirectory())
+        return;
+    std::set<std::string> visited { folderIdentity (folder) };
+    addFolder (popup, folder, visited);
+}
+
+void QV_PresetLibrary::addFolder (juce::PopupMenu& popup, const juce::File& folder, std::set<std::string>& visited)
+{
+    auto children = visibleChildren (folder);
+    if (children.size() >= 2)
+        std::sort (children.begin(), children.end(), [] (const Child& a, const Child& b)
+                   { return PresetPathOrder::compareElements (a.file, b.file) < 0; });
+
+    for (const auto& child : children)
+    {
+        if (child.isFolder)
+        {
+            // A link to a folder listed already (its own parent, say) would
+            // make the walk endless; each real folder appears once.
+            if (! visited.insert (folderIdentity (child.file)).second)
+                continue;
+            juce::PopupMenu subMenu;
+            addFolder (subMenu, child.file, visited);
+            popup.addSubMenu (child.file.getFileName(), std::move (subMenu), true);
+        }
+        else if (isPresetFileName (child.file))
+        {
+            const auto name = child.file.getFileNameWithoutExtension();
+            popup.addItem (itemCounter + 1, name, true, itemCounter == currentIndex);
+            presetNames.set (itemCounter, name);
+            presetPaths.set (itemCounter, child.file.getFullPathName());
+            ++itemCounter;
+        }
+    }
+}
+
+void QV_PresetLibrary::menuItemChosen (int result)
+{
+    if (result > 0)
+        selectEntry (result - 1);
+    else if (result == openPresetsFolderId)
+        dialogs.revealFolder (fileFromStoredPath (rootPath));
+}
+
+void QV_PresetLibrary::setModified (bool flag)
+{
+    modified = flag;
+    setText (shownName() + (flag ? "*" : ""));
+}
+
+void QV_PresetLibrary::selectEntry (int index)
+{
+    currentIndex = index;
+    setText (presetNames[index]);
+}
+
+void QV_PresetLibrary::setText (const juce::String& text)
+{
+    if (text == shownText)
+        return;
+    shownText = text;
+    if (onTextChanged)
+        onTextChanged (text);
+    else
+        loadSelectedPreset();
+}
+
+//==============================================================================
+int QV_PresetLibrary::entryBefore (int index, int count) const noexcept
+{
+    if (index > count)
+        return 0;
+    return (index <= 0 ? count : index) - 1;
+}
+
+void QV_PresetLibrary::previousPreset()
+{
+    const auto next = entryBefore (currentIndex, presetPaths.size());
+    if (next >= 0)
+        selectEntry (next);
+}
+
+void QV_PresetLibrary::nextPreset()
+{
+    const auto n = presetPaths.size();
+    const auto c = currentIndex;
+    const auto next = c + 1 >= n ? 0 : (c < -1 ? n - 1 : c + 1);
+    if (next >= 0)
+        selectEntry (next);
+}
+
+void QV_PresetLibrary::savePreset (std::function<void (bool)> done)
+{
+    std::weak_ptr<bool> token = alive;
+    dialogs.chooseSaveFile ("Save Preset", fileFromStoredPath (settings.userPresetsPath), "*.qvp",
+                            [this, token, done = std::move (done)] (std::optional<juce::File> chosen)
+    {
+        if (token.lock() == nullptr)
+            return;
+        if (! chosen.has_value() || *chosen == juce::File())
+        {
+            if (done)
+                done (false);
+            return;
+        }
+        finishSave (*chosen, done);
+    });
+}
+
+void QV_PresetLibrary::finishSave (const juce::File& file, std::function<void (bool)> done)
+{
+    const auto previousName = target.presetName;
+    target.presetName = file.getFileNameWithoutExtension();
+    settings.userPresetsPath = file.getFullPathName();
+
+    if (! writePresetFile (target, file))
+    {
+        // Nothing was saved: the edits are still unsaved, and selecting an
+        // entry now would load another preset over them.
+        target.presetName = previousName;
+        if (done)
+            done (false);
+        return;
+    }
+
+    settings.presetModified = false;
+    rebuild (settings.presetsPath);
+
+    // By the file itself, not its name: "Bass" saved into User must not
+    // select (and load over the user's sound) a "Bass" in another folder.
+    const auto found = indexOfPresetFile (file);
+    if (found >= 0)
+        selectEntry (found);
+    else
+        showUnlistedPreset();
+    if (done)
+        done (true);
+}
+
+void QV_PresetLibrary::showUnlistedPreset()
+{
+    // A preset saved outside the presets tree has no entry. Selecting one
+    // instead would load that entry over the sound just saved: the instance
+    // keeps its sound and the menu shows the saved file's name.
+    currentIndex = unlistedIndex;
+    target.currentPresetIndex = static_cast<float> (unlistedIndex);
+    windowPresetName = target.presetName;
+    setText (shownName());
+}
+
+juce::String QV_PresetLibrary::shownName() const
+{
+    return currentIndex == unlistedIndex ? target.presetName : presetNames[currentIndex];
+}
+
+void QV_PresetLibrary::deletePreset (std::function<void (bool)> done)
+{
+    if (! juce::isPositiveAndBelow (currentIndex, presetPaths.size()))
+    {
+        if (done)
+            done (false);
+        return;
+    }
+
+    // The file and the position are those the user is asked about, whatever
+    // happens before the answer comes.
+    const auto file = fileFromStoredPath (presetPaths[currentIndex]);
+    const auto deletedIndex = currentIndex;
+    std::weak_ptr<bool> token = alive;
+
+    dialogs.confirm ("Delete preset", "Do you want to permanently delete " + file.getFileNameWithoutExtension() + "?",
+                     [this, token, file, deletedIndex, done = std::move (done)] (bool confirmed)
+    {
+        if (token.lock() == nullptr)
+            return;
+
+        const bool deleted = confirmed && file != juce::File() && file.deleteFile();
+        if (deleted)
+        {
+            rebuild (settings.presetsPath);
+            const auto before = entryBefore (deletedIndex, presetPaths.size());
+            if (before >= 0)
+                selectEntry (before);
+        }
+        if (done)
+            done (deleted);
+    });
+}
+
+int QV_PresetLibrary::indexOfPresetFile (const juce::File& file) const
+{
+    for (int i = 0; i < presetPaths.size(); ++i)
+        if (juce::File (presetPaths[i]) == file)
+            return i;
+
+    // Reached through another path (a linked folder): the same file on disk.
+    const auto identity = fileIdentity (file);
+    if (identity.empty())
+        return -1;
+
+    for (int i = 0; i < presetPaths.size(); ++i)
+        if (fileIdentity (juce::File (presetPaths[i])) == identity)
+            return i;
+
+    return -1;
+}
+
+void QV_PresetLibrary::resetPreset (std::function<void (bool)> done)
+{
+    const auto index = currentIndex;
+    std::weak_ptr<bool> token = alive;
+    dialogs.confirm (resetTitle, resetQuestion, [this, token, index, done = std::move (done)] (bool confirmed)
+    {
+        if (token.lock() == nullptr)
+            return;
+
+        if (confirmed)
+        {
+            loadEntry (index);
+            settings.presetModified = false;
+            setModified (false);
+        }
+        if (done)
+            done (confirmed);
+    });
+}
+
+void QV_PresetLibrary::randomizeParameters()
+{
+    target.randomizeParameters (windowRandom);
+    settings.presetModified = true;
+    setModified (true);
+}
+
+void QV_PresetLibrary::loadSelectedPreset()
+{
+    if (target.currentPresetIndex == static_cast<float> (currentIndex))
+        return;
+
+    loadEntry (currentIndex);
+    windowPresetName = target.presetName;
+    target.currentPresetIndex = static_cast<float> (currentIndex);
+}
+
+void QV_PresetLibrary::loadEntry (int index)
+{
+    // A file that is gone, not a preset, or not ours changes nothing; the
+    // menu keeps showing its name.
+    if (juce::isPositiveAndBelow (index, presetPaths.size()))
+        loadPresetInto (target, fileFromStoredPath (presetPaths[index]));
+}
+
+void QV_PresetLibrary::syncFromProcessor()
+{
+    const bool initialRule = target.currentPresetIndex == 0.0f && target.presetName.isEmpty();
+    const auto wanted = initialRule ? juce::String (initialPresetName) : target.presetName;
+    windowPresetName = wanted;
+
+    const auto found = presetNames.indexOf (wanted, false);
+    const auto index = found >= 0 ? found : 1;
+    target.currentPresetIndex = static_cast<float> (index);
+
+    selectEntry (index);
+    if (! initialRule)
+        setModified (settings.presetModified);
+}
+
+} // namespace quorvia

@@ -1,0 +1,81 @@
+#include "services/presets/QV_PresetMenu.h"
+
+namespace quorvia
+{
+
+QV_PresetMenu::QV_PresetMenu (PresetTarget& processor, QV_PluginSettings& settings)
+    : QV_PresetMenu (processor, settings, nullptr)
+{
+}
+
+QV_PresetMenu::QV_PresetMenu (PresetTarget& processor, QV_PluginSettings& settings,
+                              std::unique_ptr<PresetDialogs> dialogsToUse)
+    : juce::ComboBox (componentName),
+      dialogs (dialogsToUse != nullptr ? std::move (dialogsToUse) : std::make_unique<NativePresetDialogs> (this)),
+      library (processor, settings, *dialogs)
+{
+    setComponentID (componentName);
+
+    // The library decides what is shown; the ComboBox shows it and tells
+    // its listeners later, on the message thread, when the text changed.
+    library.onTextChanged = [this] (const juce::String& text) { setText (text, juce::sendNotificationAsync); };
+}
+
+QV_PresetMenu::~QV_PresetMenu()
+{
+    library.onTextChanged = nullptr;
+}
+
+juce::PopupMenu::Options QV_PresetMenu::popupOptions()
+{
+    return juce::PopupMenu::Options()
+        .withTargetComponent (popupTarget)
+        .withMinimumWidth (getWidth())
+        .withMaximumNumColumns (maxColumns)
+        .withStandardItemHeight (itemHeight)
+        .withPreferredPopupDirection (popUpwards ? juce::PopupMenu::Options::PopupDirection::upwards
+                                                 : juce::PopupMenu::Options::PopupDirection::downwards);
+}
+
+void QV_PresetMenu::showPopup()
+{
+    auto popup = library.buildPopup();
+    popup.setLookAndFeel (&getLookAndFeel());
+
+    // The menu may be gone (the editor closed) before the popup answers.
+    popup.showMenuAsync (popupOptions(), [safeThis = SafePointer<QV_PresetMenu> (this)] (int result)
+    {
+        if (safeThis != nullptr)
+            safeThis->menuItemChosen (result);
+    });
+}
+
+void QV_PresetMenu::menuItemChosen (int result)
+{
+    hidePopup();
+    library.menuItemChosen (result);
+}
+
+bool QV_PresetMenu::handlePresetButton (const juce::Button& button)
+{
+    const auto name = button.getName();
+
+    if (name == "prevButton")
+        previousPreset();
+    else if (name == "nextButton")
+        nextPreset();
+    else if (name == "saveButton")
+        savePreset();
+    else if (name == "delButton")
+        deletePreset();
+    else if (name == "randButton")
+        randomizeParameters();
+    else if (name == "resetButton")
+        resetPreset();
+    else
+        return false;
+
+    return true;
+}
+
+} // namespace quorvia

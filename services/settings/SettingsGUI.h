@@ -1,0 +1,55 @@
+#pragma once
+
+// The settings panel: the four shared folders and three preferences of the
+// settings store, "Save" to write them and "Cancel" to leave them. The
+// store changes only on "Save"; the user is then asked to restart the host,
+// because what was derived from the old values stays as it was.
+
+#include "services/settings/SettingsDialogs.h"
+#include "services/settings/pathSetting.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class QV_PluginSettings;
+
+namespace quorvia
+{
+
+class SettingsGUI : public juce::Component, public juce::Button::Listener
+{
+public:
+    SettingsGUI (QV_PluginSettings* settings, SettingsDialogs& dialogs);
+    ~SettingsGUI() override;
+
+    static constexpr int panelWidth = 400;
+    static constexpr int panelHeight = 300;
+
+    static constexpr const char* restartTitle = "Subkarn";
+    static constexpr const char* restartMessage = "Please, restart your DAW to apply the new saved settings.";
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    /** "Save" stores and writes everything, hides the window and asks for a
+        restart; "Cancel" hides the window. */
+    void buttonClicked (juce::Button*) override;
+
+    juce::Label heading, noteLabel;
+    pathSetting settingsRow, presetsRow, samplesRow, irRow;
+    juce::ToggleButton legacySwitch { "Use Legacy Parameters" };
+    juce::ToggleButton newsSwitch { "Disable Newsfeed" };
+    juce::ToggleButton sizeSwitch { "Save GUI Size" };
+    juce::TextButton saveButton { "Save" };
+    juce::TextButton cancelButton { "Cancel" };
+
+private:
+    void save();
+    void hideWindow();
+
+    QV_PluginSettings* settings;
+    SettingsDialogs& dialogs;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SettingsGUI)
+};
+
+} // namespace quorvia

@@ -1,0 +1,667 @@
+#include "tests/services/settings/SettingsTestHelpers.h"
+
+#include "processor/SubkarnAudioProcessor.h"
+#include "services/presets/PresetFiles.h"
+#include "services/presets/QV_PresetLibrary.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using quorvia::QV_PresetLibrary;
+using subkarn::testing::ScratchFolder;
+
+namespace
+{
+// Answers every question at once, as the user would have, or - with
+// deferAnswers - keeps the questions open until the test answers them.
+struct AnsweringDialogs final : quorvia::PresetDialogs
+{
+    std::optional<juce::File> saveAnswer;
+    bool confirmAnswer = true;
+    juce::StringArray asked; // every question, as "title | message" or "title | location | pattern"
+    juce::Array<juce::File> revealed;
+
+    bool deferAnswers = false;
+    std::vector<std::function<void()>> openQuestions;
+
+    void chooseSaveFile (const juce::String& title, const juce::File& initialLocation, const juce::String& filePattern,
+                         std::function<void (std::optional<juce::File>)> whenChosen) override
+    {
+        asked.add (title + " | " + initialLocation.getFullPathName() + " | " + filePattern);
+        answer ([this, whenChosen] { whenChosen (saveAnswer); });
+    }
+
+    void confirm (const juce::String& title, const juce::String& message, std::function<void (bool)> whenAnswered) override
+    {
+        asked.add (title + " | " + message);
+        answer ([this, whenAnswered] { whenAnswered (confirmAnswer); });
+    }
+
+    void answer (std::function<void()> reply)
+    {
+        if (deferAnswers)
+            openQuestions.push_back (std::move (reply));
+        else
+            reply();
+    }
+
+    void answerAll()
+    {
+        auto questions = std::move (openQuestions);
+        openQuestions.clear();
+        for (auto& reply : questions)
+            reply();
+    }
+
+    void revealFolder (const juce::File& folder) override { revealed.add (folder); }
+};
+
+juce::String presetText (const juce::String& name, float dry)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<Subkarn_Preset presetName=\"" + name
+           + "\" Dry=\"" + juce::String (dry) + "\"/>\r\n";
+}
+
+// The popup as lines: "id text" for items (a "+" marks the ticked one),
+// "[name]" for a sub-menu with its content indented, "---" for a separator.
+void describe (const juce::PopupMenu& menu, juce::StringArray& lines, const juce::String& indent = {})
+{
+    for (juce::PopupMenu::MenuItemIterator it (menu, false); it.next();)
+    {
+        const auto& item = it.getItem();
+        if (item.isSeparator)
+            lines.add (indent + "---");
+        else if (item.subMenu != nullptr)
+        {
+            lines.add (indent + "[" + item.text + "]" + (item.isEnabled ? "" : " disabled"));
+            describe (*item.subMenu, lines, indent + "  ");
+        }
+        else
+            lines.add (indent + juce::String (item.itemID) + " " + item.text + (item.isTicked ? " +" : "")
+                       + (item.isEnabled ? "" : " disabled"));
+    }
+}
+
+juce::StringArray describe (const juce::PopupMenu& menu)
+{
+    juce::StringArray lines;
+    describe (menu, lines);
+    return lines;
+}
+
+class PresetLibrary : public ::testing::Test
+{
+protected:
+    ScratchFolder scratch;
+    juce::File presets = scratch.presetsFolder();
+    AnsweringDialogs dialogs;
+    std::unique_ptr<SubkarnAudioProcessor> processor;
+    std::unique_ptr<QV_PresetLibrary> library;
+
+    juce::File addPreset (const juce::String& relativePath, float dry = 0.5f)
+    {
+        const auto file = presets.getChildFile (relativePath);
+        ScratchFolder::write (file, presetText (file.getFileNameWithoutExtension(), dry));
+        return file;
+    }
+
+    // What the window does once it is built.
+    void openWindow()
+    {
+        if (processor == nullptr)
+            processor = std::make_unique<SubkarnAudioProcessor>();
+        library = std::make_unique<QV_PresetLibrary> (*processor, *processor->settings, dialogs);
+        library->rebuild (processor->settings->presetsPath);
+        library->currentIndex = 0;
+        library->syncFromProcessor();
+    }
+
+    float dry() const { return processor->dryParameter->getValue(); }
+
+    // The actions with the answer they report; the dialogs above answer
+    // before the call returns.
+    bool save()
+    {
+        bool saved = false;
+        library->savePreset ([&saved] (bool result) { saved = result; });
+        return saved;
+    }
+
+    bool remove()
+    {
+        bool deleted = false;
+        library->deletePreset ([&deleted] (bool result) { deleted = result; });
+        return deleted;
+    }
+};
+} // namespace
+
+TEST_F (PresetLibrary, ListsTheTreeDepthFirstInNaturalCaseIgnoringOrder)
+{
+    for (auto name : { "B.qvp", "a.qvp", "10.qvp", "9.qvp", "Bass/2.qvp", "Bass/10.qvp", "Bass/Deep/x.qvp", "c.qvp" })
+        addPreset (name);
+    openWindow();
+
+    library->currentIndex = 2;
+    EXPECT_EQ (describe (library->buildPopup()),
+               juce::StringArray ({ "1 9", "2 10", "3 a +", "4 B", "[Bass]", "  5 2", "  6 10", "  [Deep]", "    7 x",
+                                    "8 c", "---", "-1 Open presets folder" }));
+    EXPECT_EQ (library->presetNames, juce::StringArray ({ "9", "10", "a", "B", "2", "10", "x", "c" }));
+    EXPECT_EQ (library->presetPaths[4], presets.getChildFile ("Bass/2.qvp").getFullPathName());
+    EXPECT_EQ (library->itemCounter, 8);
+}
+
+TEST_F (PresetLibrary, ListsOnlyVisiblePresetFiles)
+{
+    addPreset ("x.QVP");
+    addPreset ("y.qvp");
+    ScratchFolder::write (presets.getChildFile ("x.xml"), "<Subkarn_Preset/>");
+    ScratchFolder::write (presets.getChildFile ("noextension"), "<Subkarn_Preset/>");
+    addPreset (".h.qvp");
+    addPreset (".hidden/z.qvp");
+    presets.getChildFile ("Empty").createDirectory();
+    openWindow(); // selects the second entry
+
+    // JUCE greys out a sub-menu without items.
+
+    EXPECT_EQ (describe (library->buildPopup()),
+               juce::StringArray ({ "[Empty] disabled", "1 x", "2 y +", "---", "-1 Open presets folder" }));
+}
+
+TEST_F (PresetLibrary, AMissingPresetsFolderGivesOnlyTheOpenItem)
+{
+    openWindow();
+    EXPECT_FALSE (presets.exists());
+    // JUCE drops a separator at the top of a menu.
+    EXPECT_EQ (describe (library->buildPopup()), juce::StringArray ({ "-1 Open presets folder" }));
+    EXPECT_TRUE (library->presetPaths.isEmpty());
+}
+
+TEST_F (PresetLibrary, LinksBackIntoTheTreeListEachRealFolderOnce)
+{
+    addPreset ("a.qvp");
+    addPreset ("Bass/b.qvp");
+    addPreset ("Outside/o.qvp");
+    ASSERT_EQ (::symlink (presets.getFullPathName().toRawUTF8(),
+                          presets.getChildFile ("Bass/up").getFullPathName().toRawUTF8()), 0);
+    ASSERT_EQ (::symlink (presets.getChildFile ("Bass").getFullPathName().toRawUTF8(),
+                          presets.getChildFile ("Bass/self").getFullPathName().toRawUTF8()), 0);
+    const auto elsewhere = scratch.root().getChildFile ("Elsewhere");
+    ScratchFolder::write (elsewhere.getChildFile ("e.qvp"), presetText ("e", 0.1f));
+    ASSERT_EQ (::symlink (elsewhere.getFullPathName().toRawUTF8(),
+                          presets.getChildFile ("Linked").getFullPathName().toRawUTF8()), 0);
+    openWindow();
+
+    EXPECT_EQ (describe (library->buildPopup()),
+               juce::StringArray ({ "1 a", "[Bass]", "  2 b +", "[Linked]", "  3 e", "[Outside]", "  4 o", "---",
+                                    "-1 Open presets folder" }));
+}
+
+TEST_F (PresetLibrary, PopupsRefillTheListsButOnlyRebuildShortensThem)
+{
+    addPreset ("a.qvp");
+    addPreset ("b.qvp");
+    const auto c = addPreset ("c.qvp");
+    openWindow();
+    ASSERT_EQ (library->presetNames.size(), 3);
+
+    c.deleteFile();
+    addPreset ("0.qvp");
+    presets.getChildFile ("b.qvp").deleteFile();
+    library->buildPopup();
+    EXPECT_EQ (library->presetNames, juce::StringArray ({ "0", "a", "c" }));
+
+    library->rebuild (library->rootPath);
+    EXPECT_EQ (library->presetNames, juce::StringArray ({ "0", "a" }));
+}
+
+TEST_F (PresetLibrary, PreviousAndNextWrapAround)
+{
+    addPreset ("a.qvp", 0.1f);
+    addPreset ("b.qvp", 0.2f);
+    addPreset ("c.qvp", 0.3f);
+    openWindow();
+
+    struct Case
+    {
+        int from;
+        bool next;
+        int expected;
+    };
+    const Case cases[] = {
+        { 0, false, 2 }, { 2, true, 0 }, { 1, false, 0 }, { 1, true, 2 },
+        { 7, false, 0 }, { -5, true, 2 }, { -1, true, 0 }, { 3, false, 2 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.from) + (c.next ? " next" : " previous"));
+        library->currentIndex = c.from;
+        c.next ? library->nextPreset() : library->previousPreset();
+        EXPECT_EQ (library->currentIndex, c.expected);
+        EXPECT_EQ (library->getText(), library->presetNames[c.expected]);
+        EXPECT_NEAR (dry(), 0.1f * static_cast<float> (c.expected + 1), 1.0e-6f);
+        EXPECT_EQ (processor->presetName, library->presetNames[c.expected]);
+        EXPECT_EQ (library->windowPresetName, processor->presetName);
+    }
+}
+
+TEST_F (PresetLibrary, SteppingAnEmptyList)
+{
+    openWindow();
+    library->currentIndex = 0;
+    library->previousPreset();
+    EXPECT_EQ (library->currentIndex, 0);
+
+    library->currentIndex = 3;
+    library->nextPreset();
+    EXPECT_EQ (library->currentIndex, 0);
+    EXPECT_EQ (library->getText(), "");
+}
+
+TEST_F (PresetLibrary, ChoosingTheShownEntryLoadsNothing)
+{
+    addPreset ("a.qvp", 0.1f);
+    addPreset ("b.qvp", 0.2f);
+    openWindow();
+    EXPECT_EQ (library->getText(), "b"); // shown by the window's sync, not loaded
+    EXPECT_FLOAT_EQ (dry(), 0.5f);
+    library->menuItemChosen (1);
+    library->menuItemChosen (2);
+    ASSERT_FLOAT_EQ (dry(), 0.2f);
+
+    processor->dryParameter->setValue (0.9f);
+    library->menuItemChosen (2);
+    EXPECT_FLOAT_EQ (dry(), 0.9f);
+
+    library->menuItemChosen (0);
+    EXPECT_EQ (library->currentIndex, 1);
+    EXPECT_TRUE (dialogs.revealed.isEmpty());
+
+    library->menuItemChosen (QV_PresetLibrary::openPresetsFolderId);
+    ASSERT_EQ (dialogs.revealed.size(), 1);
+    EXPECT_EQ (dialogs.revealed[0], presets);
+    EXPECT_EQ (library->currentIndex, 1);
+}
+
+TEST_F (PresetLibrary, TheEditedMarkFollowsTheName)
+{
+    addPreset ("a.qvp", 0.1f);
+    openWindow();
+    library->menuItemChosen (1);
+    processor->dryParameter->setValue (0.7f);
+
+    library->setModified (true);
+    EXPECT_EQ (library->getText(), "a*");
+    EXPECT_TRUE (library->modified);
+    EXPECT_FLOAT_EQ (dry(), 0.7f); // the text change reloads nothing
+
+    library->setModified (false);
+    EXPECT_EQ (library->getText(), "a");
+    EXPECT_FLOAT_EQ (dry(), 0.7f);
+}
+
+TEST_F (PresetLibrary, TheMenuCanDeferTheChangeNotification)
+{
+    addPreset ("a.qvp", 0.1f);
+    addPreset ("b.qvp", 0.2f);
+    openWindow();
+    juce::StringArray notified;
+    library->onTextChanged = [&] (const juce::String& text) { notified.add (text); };
+
+    library->menuItemChosen (1);
+    library->menuItemChosen (1);
+    EXPECT_EQ (notified, juce::StringArray ({ "a" }));
+    EXPECT_FLOAT_EQ (dry(), 0.5f); // nothing loaded until the window answers
+    library->loadSelectedPreset();
+    EXPECT_FLOAT_EQ (dry(), 0.1f);
+}
+
+TEST_F (PresetLibrary, SavingWritesThePresetFieldsAndSelectsTheNewFile)
+{
+    addPreset ("a.qvp", 0.1f);
+    addPreset ("c.qvp", 0.3f);
+    presets.getChildFile ("User").createDirectory();
+    openWindow();
+    library->menuItemChosen (1);
+    processor->dryParameter->setValue (0.25f);
+    processor->settings->presetModified = true;
+    library->setModified (true);
+
+    const auto target = presets.getChildFile ("User/b.qvp");
+    dialogs.saveAnswer = target;
+    const auto userFolder = processor->settings->userPresetsPath;
+    ASSERT_TRUE (save());
+
+    EXPECT_EQ (dialogs.asked, juce::StringArray ({ "Save Preset | " + juce::File (userFolder).getFullPathName() + " | *.qvp" }));
+    const auto xml = juce::parseXML (target);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getTagName(), "Subkarn_Preset");
+    EXPECT_EQ (xml->getStringAttribute ("presetName"), "b");
+    EXPECT_EQ (xml->getStringAttribute ("Dry"), "0.25");
+    for (auto hostOnly : { "CurrentWidth", "CurrentHeight", "isHQ", "newPluginState" })
+        EXPECT_FALSE (xml->hasAttribute (hostOnly)) << hostOnly;
+    EXPECT_TRUE (target.loadFileAsString().startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<Subkarn_Preset"));
+
+    EXPECT_EQ (processor->presetName, "b");
+    EXPECT_EQ (processor->settings->userPresetsPath, target.getFullPathName());
+    EXPECT_FALSE (processor->settings->presetModified);
+    EXPECT_EQ (library->presetNames, juce::StringArray ({ "a", "c", "b" }));
+    EXPECT_EQ (library->currentIndex, 2);
+    EXPECT_EQ (library->getText(), "b");
+    EXPECT_FLOAT_EQ (dry(), 0.25f);
+}
+
+TEST_F (PresetLibrary, SavingOutsideTheTreeKeepsTheSoundAndShowsTheSavedName)
+{
+    addPreset ("a.qvp", 0.1f);
+    addPreset ("b.qvp", 0.2f);
+    addPreset ("c.qvp", 0.3f);
+    openWindow();
+    library->menuItemChosen (3);
+    processor->dryParameter->setValue (0.77f);
+    processor->settings->presetModified = true;
+    library->setModified (true);
+
+    // Typed into the save dialog as "../../Elsewhere/Mine.qvp".
+    dialogs.saveAnswer = presets.getChildFile ("../../Elsewhere/Mine.qvp");
+    dialogs.saveAnswer->getParentDirectory().createDirectory();
+    ASSERT_TRUE (save());
+    EXPECT_TRUE (dialogs.saveAnswer->existsAsFile());
+
+    EXPECT_FLOAT_EQ (dry(), 0.77f); // no other preset was loaded over it
+    EXPECT_EQ (processor->presetName, "Mine");
+    EXPECT_EQ (library->getText(), "Mine");
+    EXPECT_FALSE (processor->settings->presetModified);
+
+    // Edited again, it is marked; the arrows step into the menu's entries.
+    library->setModified (true);
+    EXPECT_EQ (library->getText(), "Mine*");
+    library->nextPreset();
+    EXPECT_EQ (library->getText(), "a");
+    EXPECT_FLOAT_EQ (dry(), 0.1f);
+}
+
+TEST_F (PresetLibrary, SavingANameThatExistsInAnotherFolderSelectsTheSavedFile)
+{
+    // Factory/Bass comes first in the menu; the user saves User/Bass.
+    addPreset ("Factory/Bass.qvp", 0.1f);
+    addPreset ("Factory/Lead.qvp", 0.2f);
+    presets.getChildFile ("User").createDirectory();
+    openWindow();
+    library->menuItemChosen (2);
+    processor->dryParameter->setValue (0.65f);
+
+    struct Case
+    {
+        const char* name;
+        juce::File chosen; // as the dialog hands it back
+    };
+
+    const auto linked = scratch.root().getChildFile ("linked-user");
+    ASSERT_EQ (::symlink (presets.getChildFile ("User").getFullPathName().toRawUTF8(),
+                          linked.getFullPathName().toRawUTF8()), 0);
+
+    const Case cases[] = {
+        { "the user folder", presets.getChildFile ("User/Bass.qvp") },
+        { "the same folder through a link", linked.getChildFile ("Bass.qvp") },
+    };
+
+    for (const auto& c : cases)
+    {
+        dialogs.saveAnswer = c.chosen;
+        ASSERT_TRUE (save()) << c.name;
+
+        EXPECT_EQ (library->presetNames, juce::StringArray ({ "Bass", "Lead", "Bass" })) << c.name;
+        EXPECT_EQ (library->currentIndex, 2) << c.name;
+        EXPECT_EQ (library->getText(), "Bass") << c.name;
+
+        // Nothing was loaded over the sound just saved, and a delete now
+        // would take the user's file, not the factory one.
+        EXPECT_FLOAT_EQ (dry(), 0.65f) << c.name;
+        EXPECT_EQ (juce::File (library->presetPaths[library->currentIndex]), presets.getChildFile ("User/Bass.qvp"))
+            << c.name;
+    }
+}
+
+TEST_F (PresetLibrary, ACancelledOrFailedSaveChangesNothing)
+{
+    const auto existing = addPreset ("a.qvp", 0.1f);
+    openWindow();
+    library->menuItemChosen (1);
+    processor->dryParameter->setValue (0.8f);
+    processor->settings->presetModified = true;
+    library->setModified (true);
+
+    dialogs.saveAnswer.reset();
+    EXPECT_FALSE (save());
+
+    const auto before = existing.loadFileAsString();
+    dialogs.saveAnswer = existing;
+    const auto saved = subkarn::testing::withTinyFileSizeLimit ([&] { return save(); });
+
+    EXPECT_FALSE (saved);
+    EXPECT_EQ (existing.loadFileAsString(), before);
+    EXPECT_EQ (presets.getNumberOfChildFiles (juce::File::findFiles), 1); // no temporary left behind
+    EXPECT_TRUE (processor->settings->presetModified);
+    EXPECT_EQ (library->getText(), "a*");
+    EXPECT_EQ (processor->presetName, "a");
+    EXPECT_FLOAT_EQ (dry(), 0.8f);
+}
+
+TEST_F (PresetLibrary, DeletingSelectsTheEntryBefore)
+{
+    struct Case
+    {
+        int selected;
+        int expected;
+        const char* expectedName;
+    };
+    const Case cases[] = { { 0, 1, "c" }, { 1, 0, "a" }, { 2, 1, "b" } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.selected);
+        presets.deleteRecursively();
+        addPreset ("a.qvp", 0.1f);
+        addPreset ("b.qvp", 0.2f);
+        addPreset ("c.qvp", 0.3f);
+        dialogs.asked.clear();
+        openWindow();
+        library->menuItemChosen (c.selected + 1);
+        const auto victim = library->presetNames[c.selected];
+
+        ASSERT_TRUE (remove());
+        EXPECT_EQ (dialogs.asked, juce::StringArray ({ "Delete preset | Do you want to permanently delete " + victim + "?" }));
+        EXPECT_FALSE (presets.getChildFile (victim + ".qvp").exists());
+        EXPECT_EQ (library->presetNames.size(), 2);
+        EXPECT_EQ (library->currentIndex, c.expected);
+        EXPECT_EQ (library->getText(), c.expectedName);
+    }
+}
+
+TEST_F (PresetLibrary, DeletingNeedsConfirmation)
+{
+    const auto a = addPreset ("a.qvp");
+    addPreset ("b.qvp");
+    openWindow();
+    library->menuItemChosen (1);
+
+    dialogs.confirmAnswer = false;
+    EXPECT_FALSE (remove());
+    EXPECT_TRUE (a.existsAsFile());
+    EXPECT_EQ (library->presetNames.size(), 2);
+    EXPECT_EQ (library->currentIndex, 0);
+}
+
+TEST_F (PresetLibrary, LateAnswersActOnWhatWasAskedAndReachNoLibraryThatIsGone)
+{
+    addPreset ("a.qvp", 0.1f);
+    addPreset ("b.qvp", 0.2f);
+    addPreset ("c.qvp", 0.3f);
+    openWindow();
+    library->menuItemChosen (2);
+
+    dialogs.deferAnswers = true;
+    bool deleted = false;
+    library->deletePreset ([&deleted] (bool result) { deleted = result; });
+    EXPECT_FALSE (deleted);
+    EXPECT_TRUE (presets.getChildFile ("b.qvp").existsAsFile()); // nothing before the answer
+
+    library->menuItemChosen (3); // the shown preset changes meanwhile (a host restore, say)
+    dialogs.answerAll();
+    EXPECT_TRUE (deleted);
+    EXPECT_FALSE (presets.getChildFile ("b.qvp").exists()); // the one the user was asked about
+    EXPECT_TRUE (presets.getChildFile ("c.qvp").existsAsFile());
+    EXPECT_EQ (library->getText(), "a");
+
+    // The window closes with its questions still open.
+    processor->dryParameter->setValue (0.9f);
+    dialogs.saveAnswer = presets.getChildFile ("late.qvp");
+    library->savePreset();
+    library->resetPreset();
+    library->deletePreset();
+    library.reset();
+    dialogs.answerAll();
+    EXPECT_FALSE (presets.getChildFile ("late.qvp").exists());
+    EXPECT_TRUE (presets.getChildFile ("a.qvp").existsAsFile());
+    EXPECT_FLOAT_EQ (dry(), 0.9f);
+}
+
+TEST_F (PresetLibrary, ResetReloadsTheSelectedFileAfterConfirmation)
+{
+    addPreset ("a.qvp", 0.1f);
+    openWindow();
+    library->menuItemChosen (1);
+    processor->dryParameter->setValue (0.6f);
+    processor->settings->presetModified = true;
+    library->setModified (true);
+
+    dialogs.confirmAnswer = false;
+    library->resetPreset();
+    EXPECT_FLOAT_EQ (dry(), 0.6f);
+    EXPECT_EQ (library->getText(), "a*");
+
+    dialogs.confirmAnswer = true;
+    library->resetPreset();
+    EXPECT_FLOAT_EQ (dry(), 0.1f);
+    EXPECT_FALSE (processor->settings->presetModified);
+    EXPECT_EQ (library->getText(), "a");
+    ASSERT_EQ (dialogs.asked.size(), 2);
+    EXPECT_EQ (dialogs.asked[1], juce::String (QV_PresetLibrary::resetTitle) + " | " + QV_PresetLibrary::resetQuestion);
+}
+
+TEST_F (PresetLibrary, RandomizeLeavesFixedAndLockedParametersAndNeverPicksPoly)
+{
+    addPreset ("a.qvp");
+    openWindow();
+    library->menuItemChosen (1);
+    processor->parameterLocks[subkarn::oct1Index] = true;
+
+    const std::vector<int> untouched { subkarn::hqIndex, subkarn::powerIndex, subkarn::trackingIndex,
+                                       subkarn::inputGainIndex, subkarn::outputGainIndex, subkarn::mixIndex,
+                                       subkarn::oct1Index };
+    for (auto index : untouched)
+        processor->parameter (index).setValue (0.375f);
+
+    library->windowRandom.setSeed (1234);
+    processor->random.setSeed (5678);
+    std::set<int> circuits;
+    std::set<float> dryValues;
+    for (int round = 0; round < 300; ++round)
+    {
+        library->randomizeParameters();
+        for (auto index : untouched)
+            ASSERT_EQ (processor->parameter (index).getValue(), 0.375f) << index;
+        const auto circuit = processor->circuitParameter->getIntValue();
+        circuits.insert (circuit);
+        dryValues.insert (dry());
+    }
+
+    EXPECT_EQ (circuits, (std::set<int> { 0, 1, 2, 3, 4, 5 }));
+    EXPECT_GT (dryValues.size(), 250u);
+    EXPECT_TRUE (processor->settings->presetModified);
+    EXPECT_EQ (library->getText(), "a*");
+}
+
+TEST_F (PresetLibrary, AFileThatIsNotAPresetLoadsNothingButStaysListed)
+{
+    addPreset ("a.qvp", 0.1f);
+    ScratchFolder::write (presets.getChildFile ("b.qvp"), "<Other_Preset Dry=\"0.9\"/>");
+    ScratchFolder::write (presets.getChildFile ("c.qvp"), "not xml at all");
+    presets.getChildFile ("d.qvp").replaceWithData ("\0\1\2\3", 4);
+    ASSERT_EQ (::mkfifo (presets.getChildFile ("e.qvp").getFullPathName().toRawUTF8(), 0600), 0);
+    openWindow();
+    library->menuItemChosen (1);
+    ASSERT_FLOAT_EQ (dry(), 0.1f);
+
+    for (int id = 2; id <= 5; ++id)
+    {
+        library->menuItemChosen (id);
+        EXPECT_EQ (library->getText(), library->presetNames[id - 1]);
+        EXPECT_FLOAT_EQ (dry(), 0.1f);
+        EXPECT_EQ (processor->currentPresetIndex, static_cast<float> (id - 1));
+    }
+}
+
+TEST_F (PresetLibrary, SyncShowsTheProcessorsPresetWithoutLoading)
+{
+    addPreset ("a.qvp", 0.1f);
+    addPreset ("b.qvp", 0.2f);
+    processor = std::make_unique<SubkarnAudioProcessor>();
+    processor->presetName = "b";
+    processor->dryParameter->setValue (0.9f);
+    processor->settings->presetModified = true;
+    openWindow();
+
+    EXPECT_EQ (library->currentIndex, 1);
+    EXPECT_EQ (processor->currentPresetIndex, 1.0f);
+    EXPECT_EQ (library->getText(), "b*");
+    EXPECT_EQ (library->windowPresetName, "b");
+    EXPECT_FLOAT_EQ (dry(), 0.9f);
+
+    // Unknown names fall back to the second entry.
+    processor->presetName = "gone";
+    library->syncFromProcessor();
+    EXPECT_EQ (library->currentIndex, 1);
+    EXPECT_EQ (library->getText(), "b*");
+}
+
+TEST_F (PresetLibrary, SyncOfAFreshInstanceLooksForTheInitialPreset)
+{
+    addPreset ("00 - INIT.qvp", 0.1f);
+    addPreset ("b.qvp", 0.2f);
+    openWindow(); // directly in the folder: not loaded at start, but the menu finds it
+
+    EXPECT_EQ (library->currentIndex, 0);
+    EXPECT_EQ (library->getText(), "00 - INIT");
+    EXPECT_EQ (library->windowPresetName, "00 - INIT");
+    EXPECT_FLOAT_EQ (dry(), 0.5f);
+}
+
+TEST_F (PresetLibrary, ANewInstanceStartsFromTheInitialPresetOfASubFolder)
+{
+    struct Case
+    {
+        const char* where;
+        float expectedDry;
+        const char* expectedName;
+    };
+    const Case cases[] = {
+        { "Factory/00 - INIT.qvp", 0.125f, "00 - INIT" },
+        { "00 - INIT.qvp", 0.5f, "" },
+        { "Factory/Deeper/00 - INIT.qvp", 0.5f, "" },
+        { ".Hidden/00 - INIT.qvp", 0.5f, "" },
+        { "Factory/00 - init.qvp", 0.5f, "" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.where);
+        presets.deleteRecursively();
+        addPreset (c.where, 0.125f);
+        const auto fresh = std::make_unique<SubkarnAudioProcessor>();
+        EXPECT_FLOAT_EQ (fresh->dryParameter->getValue(), c.expectedDry);
+        EXPECT_EQ (fresh->presetName, c.expectedName);
+    }
+}

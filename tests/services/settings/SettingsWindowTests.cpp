@@ -1,0 +1,275 @@
+// The settings window over a scratch settings store: what it shows, what
+// "Save" writes, that "Cancel" and the title bar's close button store
+// nothing, and the desktop's own folder chooser and message box opened and
+// answered without a modal loop.
+#include "services/desktop/AsyncFileChooser.h"
+#include "services/desktop/AsyncMessageBox.h"
+#include "services/settings/QV_PluginSettings.h"
+#include "services/settings/QV_SettingsDocumentWindow.h"
+#include "tests/services/settings/SettingsTestHelpers.h"
+#include "tests/services/ViewTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace subkarn::test;
+using quorvia::QV_SettingsDocumentWindow;
+using quorvia::SettingsGUI;
+using subkarn::testing::ScratchFolder;
+
+namespace
+{
+struct RecordingDialogs final : quorvia::SettingsDialogs
+{
+    std::optional<juce::File> folderAnswer;
+    juce::StringArray asked, told;
+
+    void chooseFolder (const juce::String& title, const juce::File& initialLocation,
+                       std::function<void (std::optional<juce::File>)> whenChosen) override
+    {
+        asked.add (title + " | " + initialLocation.getFullPathName());
+        whenChosen (folderAnswer);
+    }
+
+    void tell (const juce::String& title, const juce::String& message) override { told.add (title + " | " + message); }
+};
+
+class SettingsWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        settings.load();
+        settings.newsfeedDisabled = true; // something other than the defaults
+        settings.save();
+        editor = std::make_unique<TestWindow>();
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        hand.moveAway();
+    }
+
+    RecordingDialogs& openSettings()
+    {
+        auto dialogs = std::make_unique<RecordingDialogs>();
+        auto& recorder = *dialogs;
+        window = std::make_unique<QV_SettingsDocumentWindow> (editor.get(), &settings, std::move (dialogs));
+        window->showSettings();
+        waitUntil ([this] { return window->isShowing(); });
+        pump (50);
+        return recorder;
+    }
+
+    void click (juce::Component& c)
+    {
+        hand.moveToCentre (c);
+        hand.click();
+    }
+
+    juce::String document() const { return scratch.settingsDocument().loadFileAsString(); }
+
+    // A store that reads the document afresh, as the next start would.
+    std::unique_ptr<QV_PluginSettings> reloaded() const
+    {
+        auto fresh = std::make_unique<QV_PluginSettings> ("Subkarn.qvs", scratch.root());
+        fresh->load();
+        return fresh;
+    }
+
+    ScratchFolder scratch;
+    QV_PluginSettings settings { "Subkarn.qvs", scratch.root() };
+    Hand hand;
+    std::unique_ptr<TestWindow> editor;
+    std::unique_ptr<QV_SettingsDocumentWindow> window;
+};
+} // namespace
+
+TEST_F (SettingsWindowTest, ShowsTheStoredValuesCentredOnTheEditor)
+{
+    openSettings();
+    const auto& panel = window->getPanel();
+    EXPECT_EQ (window->getName(), "Settings");
+    EXPECT_TRUE (window->isAlwaysOnTop());
+    EXPECT_EQ (window->getContentComponent(), &window->getPanel());
+    EXPECT_EQ (panel.getBounds().getWidth(), SettingsGUI::panelWidth);
+    EXPECT_EQ (panel.getBounds().getHeight(), SettingsGUI::panelHeight);
+    EXPECT_NEAR (window->getScreenBounds().getCentreX(), editor->getScreenBounds().getCentreX(), 1);
+    EXPECT_NEAR (window->getScreenBounds().getCentreY(), editor->getScreenBounds().getCentreY(), 1);
+
+    struct Row
+    {
+        const quorvia::pathSetting& row;
+        const char* caption;
+        juce::String stored;
+        int y;
+    };
+    const Row rows[] = {
+        { panel.settingsRow, "Settings:", settings.settingsPath, 50 },
+        { panel.presetsRow, "Presets:", settings.presetsPath, 80 },
+        { panel.samplesRow, "Samples:", settings.samplesPath, 110 },
+        { panel.irRow, "IR:", settings.irFilesPath, 140 },
+    };
+    for (const auto& r : rows)
+    {
+        EXPECT_EQ (r.row.caption.getText(), r.caption);
+        EXPECT_EQ (r.row.getPath(), r.stored) << r.caption;
+        EXPECT_EQ (r.row.pathDisplay.getText(), r.stored) << r.caption;
+        EXPECT_TRUE (r.row.pathDisplay.isReadOnly());
+        EXPECT_EQ (r.row.getBounds(), juce::Rectangle<int> (0, r.y, 400, 30)) << r.caption;
+    }
+    EXPECT_FALSE (panel.legacySwitch.getToggleState());
+    EXPECT_TRUE (panel.newsSwitch.getToggleState());
+    EXPECT_FALSE (panel.sizeSwitch.getToggleState());
+    EXPECT_EQ (panel.saveButton.getBounds(), juce::Rectangle<int> (110, 260, 80, 24));
+    EXPECT_EQ (panel.cancelButton.getBounds(), juce::Rectangle<int> (200, 260, 80, 24));
+
+    writePicture (window->createComponentSnapshot (window->getLocalBounds()), "settings-window.png");
+}
+
+TEST_F (SettingsWindowTest, SaveWithoutChangesRewritesTheSameDocumentAndAsksForARestartOnce)
+{
+    auto& dialogs = openSettings();
+    const auto before = document();
+    scratch.settingsDocument().deleteFile();
+
+    click (window->getPanel().saveButton);
+    ASSERT_TRUE (waitUntil ([this] { return ! window->isVisible(); }));
+    EXPECT_EQ (document(), before);
+    EXPECT_EQ (dialogs.told, juce::StringArray ({ "Subkarn | Please, restart your DAW to apply the new saved settings." }));
+}
+
+TEST_F (SettingsWindowTest, ChosenFoldersAndSwitchesAreStoredOnlyBySave)
+{
+    auto& dialogs = openSettings();
+    auto& panel = window->getPanel();
+
+    struct Row
+    {
+        quorvia::pathSetting& row;
+        const char* folder;
+        juce::String QV_PluginSettings::*member;
+    };
+    const Row rows[] = {
+        { panel.settingsRow, "Moved/Settings", &QV_PluginSettings::settingsPath },
+        { panel.presetsRow, "Moved/Presets", &QV_PluginSettings::presetsPath },
+        { panel.samplesRow, "Moved/Samples", &QV_PluginSettings::samplesPath },
+        { panel.irRow, "Moved/IR", &QV_PluginSettings::irFilesPath },
+    };
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName();
+    for (const auto& r : rows)
+    {
+        const auto folder = scratch.root().getChildFile (r.folder);
+        folder.createDirectory();
+        dialogs.folderAnswer = folder;
+        dialogs.asked.clear();
+        click (r.row.browseButton);
+        EXPECT_EQ (dialogs.asked, juce::StringArray ({ "Select new path... | " + home }));
+        EXPECT_EQ (r.row.getPath(), folder.getFullPathName() + "/");
+        EXPECT_EQ (r.row.pathDisplay.getText(), folder.getFullPathName() + "/");
+        EXPECT_NE (settings.*(r.member), r.row.getPath()) << "nothing stored before Save";
+    }
+
+    // A cancelled chooser keeps the row as it is.
+    dialogs.folderAnswer.reset();
+    click (panel.irRow.browseButton);
+    EXPECT_EQ (panel.irRow.getPath(), scratch.root().getChildFile ("Moved/IR").getFullPathName() + "/");
+
+    click (panel.legacySwitch);
+    click (panel.newsSwitch);
+    click (panel.sizeSwitch);
+    click (panel.saveButton);
+    ASSERT_TRUE (waitUntil ([this] { return ! window->isVisible(); }));
+
+    const auto next = reloaded();
+    for (const auto& r : rows)
+    {
+        EXPECT_EQ (settings.*(r.member), r.row.getPath());
+        EXPECT_EQ ((*next).*(r.member), r.row.getPath()) << r.folder;
+    }
+    EXPECT_TRUE (next->usingLegacyParameters);
+    EXPECT_FALSE (next->newsfeedDisabled);
+    EXPECT_TRUE (next->guiSizeSaved);
+    EXPECT_TRUE (scratch.root().getChildFile ("Moved/Settings/Subkarn.qvs").existsAsFile());
+}
+
+TEST_F (SettingsWindowTest, CancelAndTheTitleBarCloseStoreNothing)
+{
+    auto& dialogs = openSettings();
+    auto& panel = window->getPanel();
+    const auto before = document();
+    const auto storedPresets = settings.presetsPath;
+
+    dialogs.folderAnswer = scratch.root();
+    click (panel.presetsRow.browseButton);
+    click (panel.sizeSwitch);
+    click (panel.cancelButton);
+    ASSERT_TRUE (waitUntil ([this] { return ! window->isVisible(); }));
+    EXPECT_EQ (settings.presetsPath, storedPresets);
+    EXPECT_FALSE (settings.guiSizeSaved);
+
+    // Shown again, the window still holds the choice until the editor goes.
+    window->showSettings();
+    ASSERT_TRUE (waitUntil ([this] { return window->isShowing(); }));
+    EXPECT_EQ (panel.presetsRow.getPath(), scratch.root().getFullPathName() + "/");
+
+    auto* close = window->getCloseButton();
+    ASSERT_NE (close, nullptr);
+    EXPECT_EQ (window->getMinimiseButton(), nullptr);
+    EXPECT_EQ (window->getMaximiseButton(), nullptr);
+    click (*close);
+    ASSERT_TRUE (waitUntil ([this] { return ! window->isVisible(); }));
+    EXPECT_EQ (settings.presetsPath, storedPresets);
+    EXPECT_FALSE (settings.guiSizeSaved);
+    EXPECT_EQ (document(), before);
+    EXPECT_TRUE (dialogs.told.isEmpty());
+}
+
+//==============================================================================
+// The desktop's own dialogs: JUCE's file browser and alert window here.
+
+TEST_F (SettingsWindowTest, TheFolderChooserAndTheRestartMessageOpenWithoutBlocking)
+{
+    SUBKARN_NEEDS_HAND (hand);
+    window = std::make_unique<QV_SettingsDocumentWindow> (editor.get(), &settings);
+    window->showSettings();
+    ASSERT_TRUE (waitUntil ([this] { return window->isShowing(); }));
+    auto& panel = window->getPanel();
+    const auto storedSamples = panel.samplesRow.getPath();
+
+    // The chooser for the samples row: JUCE's browser in directory mode,
+    // in the home folder. Choosing the folder it shows answers the row.
+    click (panel.samplesRow.browseButton);
+    juce::FileChooserDialogBox* box = nullptr;
+    ASSERT_TRUE (waitUntil ([&] { return (box = desktopWindow<juce::FileChooserDialogBox> ("Select new path...")) != nullptr; }));
+    auto* browser = dynamic_cast<juce::FileBrowserComponent*> (box->getContentComponent()->getChildComponent (0));
+    ASSERT_NE (browser, nullptr);
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    EXPECT_EQ (browser->getRoot(), home);
+
+    auto* cancel = buttonWithText (*box, "Cancel");
+    ASSERT_NE (cancel, nullptr);
+    click (*cancel);
+    ASSERT_TRUE (waitUntil ([] { return desktopWindow<juce::FileChooserDialogBox>() == nullptr; }));
+    EXPECT_EQ (panel.samplesRow.getPath(), storedSamples);
+
+    click (panel.samplesRow.browseButton);
+    ASSERT_TRUE (waitUntil ([&] { return (box = desktopWindow<juce::FileChooserDialogBox> ("Select new path...")) != nullptr; }));
+    auto* open = buttonWithText (*box, "Open");
+    ASSERT_NE (open, nullptr);
+    click (*open);
+    ASSERT_TRUE (waitUntil ([&] { return panel.samplesRow.getPath() == home.getFullPathName() + "/"; }));
+
+    // Save: the window goes and the restart message comes, over the editor.
+    click (panel.saveButton);
+    juce::AlertWindow* message = nullptr;
+    ASSERT_TRUE (waitUntil ([&] { return (message = desktopWindow<juce::AlertWindow> ("Subkarn")) != nullptr; }));
+    EXPECT_FALSE (window->isVisible());
+    EXPECT_EQ (settings.samplesPath, home.getFullPathName() + "/");
+    writePicture (message->createComponentSnapshot (message->getLocalBounds()), "settings-restart-message.png");
+
+    auto* ok = buttonWithText (*message, "OK");
+    ASSERT_NE (ok, nullptr);
+    click (*ok);
+    EXPECT_TRUE (waitUntil ([] { return desktopWindow<juce::AlertWindow>() == nullptr; }));
+}
