@@ -4,6 +4,7 @@
 #include "editor/QV_Subkarn_Window.h"
 
 #include "lookandfeel/EmbeddedFonts.h"
+#include "lookandfeel/Palette.h"
 #include "processor/SubkarnAudioProcessor.h"
 #include "resources/SubkarnAssets.h"
 
@@ -16,28 +17,7 @@ using subkarn::assets::Picture;
 
 namespace
 {
-const juce::Colour textColour { QV_Subkarn_Window::themeTextColour };
-const juce::Colour shadeColour { QV_Subkarn_Window::themeShadeColour };
-const juce::Colour panelColour = shadeColour.withAlpha (static_cast<juce::uint8> (0xf2));
-
-// The bubbles and popups of everything drawn with this look: light text on
-// a translucent dark panel, the highlighted menu item dark on a light bar.
-void applyThemeColours (juce::LookAndFeel& laf)
-{
-    laf.setColour (juce::PopupMenu::highlightedBackgroundColourId, textColour);
-    laf.setColour (juce::PopupMenu::highlightedTextColourId, panelColour);
-    laf.setColour (juce::PopupMenu::backgroundColourId, panelColour);
-    laf.setColour (juce::PopupMenu::textColourId, textColour);
-    laf.setColour (juce::PopupMenu::headerTextColourId, textColour);
-    laf.setColour (juce::BubbleComponent::backgroundColourId, panelColour);
-    laf.setColour (juce::BubbleComponent::outlineColourId, textColour);
-    laf.setColour (juce::TooltipWindow::textColourId, textColour);
-    laf.setColour (juce::Slider::textBoxBackgroundColourId, panelColour);
-    laf.setColour (juce::Slider::textBoxOutlineColourId, textColour);
-    laf.setColour (juce::Slider::textBoxHighlightColourId, textColour);
-    laf.setColour (juce::Slider::textBoxTextColourId, textColour);
-    laf.setColour (juce::TextEditor::textColourId, textColour);
-}
+const juce::Colour textColour = quorvia::palette::text;
 
 juce::Point<int> sizeOf (const juce::Image& image)
 {
@@ -74,7 +54,6 @@ QV_Subkarn_Window::QV_Subkarn_Window (SubkarnAudioProcessor& p)
     aboutBox->setVisible (false);
     settingsWindow = std::make_unique<quorvia::QV_SettingsDocumentWindow> (this, processor.settings.get());
     lookAndFeel = std::make_unique<pluginLookAndFeel>();
-    applyThemeColours (*lookAndFeel);
     // JUCE draws an empty box's placeholder ("Default" in the preset menu)
     // in the look's own combo-box text colour.
     lookAndFeel->setColour (juce::ComboBox::textColourId, textColour);
@@ -148,7 +127,7 @@ void QV_Subkarn_Window::styleTopBarButton (QV_TextButton& button, const juce::St
     button.helpText = help;
     button.popupParent = this;
     button.showsHelpPopup = true;
-    applyThemeColours (button.ownLookAndFeel);
+    quorvia::palette::applyTheme (button.ownLookAndFeel);
     button.addListener (this);
 }
 
@@ -190,7 +169,7 @@ void QV_Subkarn_Window::createTopBar()
     presetMenu->setJustificationType (juce::Justification::centred); // between the arrows
     for (auto id : { juce::ComboBox::backgroundColourId, juce::ComboBox::outlineColourId, juce::ComboBox::buttonColourId })
         presetMenu->setColour (id, juce::Colours::transparentBlack);
-    presetMenu->setColour (juce::ComboBox::arrowColourId, juce::Colour (0xffececec));
+    presetMenu->setColour (juce::ComboBox::arrowColourId, quorvia::palette::presetArrow);
     presetMenu->setColour (juce::ComboBox::textColourId, textColour);
     presetMenu->addListener (this);
 
@@ -352,7 +331,7 @@ void QV_Subkarn_Window::paint (juce::Graphics& g)
     if (backgroundImage.isValid())
         g.drawImageAt (backgroundImage, 0, 0);
     else
-        g.fillAll (juce::Colour (0xff161514));
+        g.fillAll (quorvia::palette::backdrop);
 }
 
 void QV_Subkarn_Window::resized()

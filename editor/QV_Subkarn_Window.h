@@ -74,9 +74,6 @@ public:
     void setLayoutEditMode (bool shouldBeOn);
     bool isInLayoutEditMode() const noexcept { return layoutEditMode; }
 
-    static constexpr juce::uint32 themeShadeColour = 0xff3f3f3f;
-    static constexpr juce::uint32 themeTextColour = 0xfff0e9de;
-
     // Bottom-row caption texts, left to right.
     static constexpr const char* typeCaption = "TYPE";
     static constexpr const char* trackCaption = "TRACK";

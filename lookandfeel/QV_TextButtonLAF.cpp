@@ -1,13 +1,14 @@
 #include "lookandfeel/QV_TextButtonLAF.h"
 
+#include "lookandfeel/Palette.h"
 #include "lookandfeel/RoundedShapes.h"
 
 QV_TextButtonLAF::QV_TextButtonLAF()
 {
     setColour (juce::TextButton::buttonColourId, juce::Colour (0x00000000));
     setColour (juce::TextButton::buttonOnColourId, juce::Colour (0x00000000));
-    setColour (juce::TextButton::textColourOnId, juce::Colour (0xff008000));
-    setColour (juce::TextButton::textColourOffId, juce::Colour (0xffff0000));
+    setColour (juce::TextButton::textColourOnId, quorvia::palette::textButtonOn);
+    setColour (juce::TextButton::textColourOffId, quorvia::palette::textButtonOff);
 }
 
 QV_TextButtonLAF::~QV_TextButtonLAF() = default;

@@ -1,80 +1,14 @@
 #include "lookandfeel/pluginLookAndFeel.h"
 
 #include "lookandfeel/EmbeddedFonts.h"
-#include "lookandfeel/RoundedShapes.h"
+#include "lookandfeel/Palette.h"
 
-pluginLookAndFeel::pluginLookAndFeel()
+pluginLookAndFeel::pluginLookAndFeel() : quorvia::SharedLookAndFeel (quorvia::look::roundedBarItems)
 {
-    setColour (juce::PopupMenu::highlightedBackgroundColourId, juce::Colour (0xffe8e0cb));
-    setColour (juce::PopupMenu::highlightedTextColourId, juce::Colour (0xe62b302c));
-    setColour (juce::PopupMenu::backgroundColourId, juce::Colour (0xe62b302c));
-    setColour (juce::PopupMenu::textColourId, juce::Colour (0xffe8e0cb));
-    setColour (juce::BubbleComponent::backgroundColourId, juce::Colour (0xd525251d));
-    setColour (juce::BubbleComponent::outlineColourId, juce::Colour (0xd5eeece7));
-    setColour (juce::TooltipWindow::textColourId, juce::Colour (0xd5eeece7));
-    setColour (juce::TextEditor::highlightColourId, juce::Colour (0xffdedddd));
-    setColour (juce::TextEditor::outlineColourId, juce::Colour (0xff313030));
-    setColour (juce::CaretComponent::caretColourId, juce::Colour (0xffdedddd));
+    quorvia::palette::applyTheme (*this);
 }
 
 pluginLookAndFeel::~pluginLookAndFeel() = default;
-
-//==============================================================================
-void pluginLookAndFeel::fillTextEditorBackground (juce::Graphics& g, int width, int height, juce::TextEditor& editor)
-{
-    quorvia::look::fillTextEditorBox (g, width, height, editor);
-}
-
-void pluginLookAndFeel::drawTextEditorOutline (juce::Graphics&, int, int, juce::TextEditor&)
-{
-    // The background already draws the outline.
-}
-
-void pluginLookAndFeel::drawBubble (juce::Graphics& g, juce::BubbleComponent& bubble, const juce::Point<float>&,
-                                    const juce::Rectangle<float>& body)
-{
-    quorvia::look::drawBubbleBox (g, bubble, body);
-}
-
-juce::Font pluginLookAndFeel::getSliderPopupFont (juce::Slider&)
-{
-    return quorvia::fonts::bold (24.0f);
-}
-
-int pluginLookAndFeel::getSliderPopupPlacement (juce::Slider&)
-{
-    return juce::BubbleComponent::above;
-}
-
-//==============================================================================
-void pluginLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, int height)
-{
-    quorvia::look::fillMenuPanel (g, width, height, findColour (juce::PopupMenu::backgroundColourId));
-}
-
-juce::Font pluginLookAndFeel::getPopupMenuFont()
-{
-    return juce::Font (34.0f);
-}
-
-juce::Component* pluginLookAndFeel::getParentComponentForMenuOptions (const juce::PopupMenu::Options& options)
-{
-    return quorvia::look::parentForMenu (options);
-}
-
-void pluginLookAndFeel::preparePopupMenuWindow (juce::Component& menuWindow)
-{
-    quorvia::look::prepareMenuWindow (menuWindow);
-}
-
-void pluginLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator,
-                                           bool isActive, bool isHighlighted, bool isTicked, bool hasSubMenu,
-                                           const juce::String& text, const juce::String& shortcutKeyText,
-                                           const juce::Drawable* icon, const juce::Colour* textColour)
-{
-    quorvia::look::drawMenuItem (g, *this, quorvia::look::roundedBarItems, area, isSeparator, isActive,
-                                 isHighlighted, isTicked, hasSubMenu, text, shortcutKeyText, icon, textColour);
-}
 
 //==============================================================================
 void pluginLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool, int, int, int, int,
@@ -84,19 +18,19 @@ void pluginLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, 
 
     const juce::Rectangle<int> whole (0, 0, width, height);
 
+    // Focused: a 2-pixel frame in the button colour under the outline.
     if (box.isEnabled() && box.hasKeyboardFocus (false))
     {
         g.setColour (box.findColour (juce::ComboBox::buttonColourId));
         g.drawRect (whole, 2);
     }
-    else
-    {
-        g.setColour (box.findColour (juce::ComboBox::outlineColourId));
-        g.drawRect (whole, 1);
-    }
 
+    // The window draws this scaled down, where a 1-pixel line is only
+    // partly covered; a second pass gives the outline the weight of the
+    // pedal's printed lines at every size.
     g.setColour (box.findColour (juce::ComboBox::outlineColourId));
-    g.drawRect (whole, 1);
+    for (int pass = 0; pass < 2; ++pass)
+        g.drawRect (whole, 1);
 }
 
 juce::Font pluginLookAndFeel::getComboBoxFont (juce::ComboBox& box)
@@ -160,27 +94,16 @@ void pluginLookAndFeel::drawCornerResizer (juce::Graphics& g, int w, int h, bool
 
     for (const auto i : { 0.0f, 0.3f, 0.6f, 0.9f })
     {
-        g.setColour (lightColour);
+        g.setColour (quorvia::palette::resizerLight);
         g.drawLine (fw * i, fh + 1.0f, fw + 1.0f, fh * i, t);
-        g.setColour (darkColour);
+        g.setColour (quorvia::palette::resizerDark);
         g.drawLine (fw * i + t, fh + 1.0f, fw + 1.0f, fh * i + t, t);
     }
 }
 
-void pluginLookAndFeel::drawResizableFrame (juce::Graphics& g, int w, int h, const juce::BorderSize<int>& border)
+void pluginLookAndFeel::drawResizableFrame (juce::Graphics&, int, int, const juce::BorderSize<int>&)
 {
-    // Kept invisible: the editor's edges are the picture's.
-    if (border.isEmpty())
-        return;
-
-    const juce::Rectangle<int> fullSize (0, 0, w, h);
-    const auto centreArea = border.subtractedFrom (fullSize);
-
-    juce::Graphics::ScopedSaveState state (g);
-    g.excludeClipRegion (centreArea);
-    g.setColour (juce::Colour (0x00000000));
-    g.drawRect (fullSize);
-    g.drawRect (centreArea.expanded (1, 1));
+    // Nothing: the editor's edges are the picture's.
 }
 
 void pluginLookAndFeel::drawImageButton (juce::Graphics& g, juce::Image* image, int imageX, int imageY, int imageW,

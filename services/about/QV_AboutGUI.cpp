@@ -1,6 +1,7 @@
 #include "services/about/QV_AboutGUI.h"
 
 #include "lookandfeel/EmbeddedFonts.h"
+#include "lookandfeel/Palette.h"
 #include "resources/SubkarnAssets.h"
 
 namespace quorvia
@@ -12,7 +13,7 @@ constexpr const char* productVersion = SUBKARN_VERSION_STRING;
 constexpr const char* buildId = "b0028.d553bb9";
 constexpr const char* frameworkBuildId = "b0791.2b5f2b8";
 
-const juce::Colour panelColour { 0xff393a3c };
+const juce::Colour& panelColour = palette::dialogPanel;
 
 // The year this file was compiled, from __DATE__ ("Mmm dd yyyy").
 juce::String buildYear()

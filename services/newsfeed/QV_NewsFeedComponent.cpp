@@ -1,6 +1,7 @@
 #include "services/newsfeed/QV_NewsFeedComponent.h"
 
 #include "lookandfeel/EmbeddedFonts.h"
+#include "lookandfeel/Palette.h"
 #include "services/desktop/OpenWebAddress.h"
 #include "services/newsfeed/QV_NewsFeedHelpPopup.h"
 #include "services/newsfeed/QV_NewsfeedProcessor.h"
@@ -9,10 +10,10 @@ namespace quorvia
 {
 namespace
 {
-const juce::Colour readItemColour { 0xffacacac };
-const juce::Colour starColour { 0xffc8c842 };
-const juce::Colour dotColour { 0xff42a2c8 };
-const juce::Colour badgeColour { 0xffb22c2c };
+const juce::Colour& readItemColour = palette::newsRead;
+const juce::Colour& starColour = palette::newsStar;
+const juce::Colour& dotColour = palette::newsDot;
+const juce::Colour& badgeColour = palette::newsBadge;
 
 // A news item is a page on the web; anything else (a file, a script, an
 // application's own scheme) is never handed to the desktop.

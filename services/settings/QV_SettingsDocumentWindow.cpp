@@ -1,11 +1,13 @@
 #include "services/settings/QV_SettingsDocumentWindow.h"
 
+#include "lookandfeel/Palette.h"
+
 namespace quorvia
 {
 
 QV_SettingsDocumentWindow::QV_SettingsDocumentWindow (juce::Component* editor, QV_PluginSettings* settingsToUse,
                                                       std::unique_ptr<SettingsDialogs> dialogsToUse)
-    : juce::DocumentWindow (windowTitle, juce::Colour (0xff808080), juce::DocumentWindow::closeButton, true),
+    : juce::DocumentWindow (windowTitle, quorvia::palette::settingsFrame, juce::DocumentWindow::closeButton, true),
       editorWindow (editor),
       settings (settingsToUse),
       dialogs (dialogsToUse != nullptr ? std::move (dialogsToUse) : std::make_unique<NativeSettingsDialogs> (editor)),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lookandfeel/Palette.h"
 #include "processor/SubkarnAudioProcessor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -26,8 +27,8 @@ void pump (int milliseconds);
 bool waitUntil (const std::function<bool()>& condition, int timeoutMs = 4000);
 
 // Colours of the editor's theme.
-inline const juce::Colour themeText { 0xfff0e9de };
-inline const juce::Colour themeShade { 0xff3f3f3f };
+inline const juce::Colour& themeText = quorvia::palette::text;
+inline const juce::Colour& themeShade = quorvia::palette::shade;
 
 // A strip whose frame i is filled with red = i, so a rendered pixel tells
 // which frame was drawn.

@@ -42,20 +42,8 @@ struct Canvas : juce::Component
 {
     Canvas()
     {
+        // The look and feel carries the theme itself.
         setLookAndFeel (&look);
-        look.setColour (juce::PopupMenu::highlightedBackgroundColourId, themeText);
-        look.setColour (juce::PopupMenu::highlightedTextColourId, themeShade.withAlpha (juce::uint8 (0xf2)));
-        look.setColour (juce::PopupMenu::backgroundColourId, themeShade.withAlpha (juce::uint8 (0xf2)));
-        look.setColour (juce::PopupMenu::textColourId, themeText);
-        look.setColour (juce::PopupMenu::headerTextColourId, themeText);
-        look.setColour (juce::BubbleComponent::backgroundColourId, themeShade.withAlpha (juce::uint8 (0xf2)));
-        look.setColour (juce::BubbleComponent::outlineColourId, themeText);
-        look.setColour (juce::TooltipWindow::textColourId, themeText);
-        look.setColour (juce::Slider::textBoxBackgroundColourId, themeShade.withAlpha (juce::uint8 (0xf2)));
-        look.setColour (juce::Slider::textBoxOutlineColourId, themeText);
-        look.setColour (juce::Slider::textBoxHighlightColourId, themeText);
-        look.setColour (juce::Slider::textBoxTextColourId, themeText);
-        look.setColour (juce::TextEditor::textColourId, themeText);
         setSize (1400, 1080);
     }
     ~Canvas() override { setLookAndFeel (nullptr); }
@@ -224,10 +212,8 @@ TEST (Gallery, WritesEveryControlInItsStates)
     canvas.addAndMakeVisible (hq);
     hq.setBounds (1200, 4, 54, 54);
 
-    // The window gives every top-bar button its bubble colours.
-    save->ownLookAndFeel.setColour (juce::BubbleComponent::backgroundColourId, themeShade.withAlpha (juce::uint8 (0xf2)));
-    save->ownLookAndFeel.setColour (juce::BubbleComponent::outlineColourId, themeText);
-    save->ownLookAndFeel.setColour (juce::TooltipWindow::textColourId, themeText);
+    // The window gives every top-bar button the theme.
+    quorvia::palette::applyTheme (save->ownLookAndFeel);
     save->helpText = "Save Preset";
     save->popupParent = &canvas;
     save->showsHelpPopup = true;
