@@ -196,6 +196,7 @@ void QV_Subkarn_Window::createTopBar()
     versionLabel->setJustificationType (juce::Justification::centred);
     versionLabel->setColour (juce::Label::textColourId, textColour);
     versionLabel->setInterceptsMouseClicks (false, false);
+    versionLabel->setText ("- v" SUBKARN_VERSION_STRING, juce::dontSendNotification);
 
     newsButton = std::make_unique<quorvia::QV_NewsFeedComponent> (textColour);
     newsButton->setName ("newsButton");

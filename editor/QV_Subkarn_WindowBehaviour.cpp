@@ -281,7 +281,6 @@ void QV_Subkarn_Window::refreshFromProcessor()
     synchroniseLocks();
     handOverNews();
 
-    versionLabel->setText ("- v" SUBKARN_VERSION_STRING, juce::dontSendNotification);
     ledIndicator->setValue (static_cast<double> (processor.powerParameter->getValue()), juce::dontSendNotification);
 
     // The audio thread raises the flag when it applies a circuit. A preset or

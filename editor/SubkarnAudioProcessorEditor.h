@@ -22,7 +22,7 @@ public:
     void resized() override;
 
     // The window's refresh, as the timer runs it.
-    virtual void refreshFromProcessor();
+    void refreshFromProcessor();
 
     QV_Subkarn_Window& getWindow() noexcept { return *window; }
     quorvia::QV_ResizableCornerComponent& getCorner() noexcept { return *corner; }

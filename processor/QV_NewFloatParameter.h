@@ -16,13 +16,11 @@ public:
     // One row of the parameter table.
     QV_NewFloatParameter (SubkarnAudioProcessor& owner, const subkarn::ParameterInfo& info);
 
-    float getValue() const override { return normalisedValue.load (std::memory_order_relaxed); }
     void setValue (float newValue) override;
     int getNumSteps() const override;
     bool isDiscrete() const override;
     juce::String getText (float normalised, int maximumStringLength) const override;
     float getValueForText (const juce::String& text) const override;
-    bool isMetaParameter() const override { return false; }
 
     // Sets a value given in real units and tells the host and every listener.
     void setRealValueNotifyingHost (float realValue);

@@ -168,9 +168,9 @@ void SubkarnAudioProcessor::randomizeParameters (juce::Random& windowRandom)
 {
     for (size_t i = 0; i < parameterList.size(); ++i)
     {
-        auto r = windowRandom.nextFloat();
-        if (r >= 1.0f)
-            r = 0.99999988f; // the largest float below 1
+        // One draw per parameter, used or not. JUCE's nextFloat is below 1
+        // already (a draw that rounds to 1 becomes the largest float below).
+        const auto r = windowRandom.nextFloat();
 
         auto* param = parameterList[i];
         if (param == circuitParameter)

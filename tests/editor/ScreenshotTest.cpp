@@ -1,5 +1,6 @@
 // Pictures of the whole editor for people to look at (and for the README):
-// written, not compared pixel by pixel.
+// written, not compared pixel by pixel; a few points tell that the pedal is
+// where it belongs at every size.
 
 #include "tests/editor/EditorFixture.h"
 
@@ -26,7 +27,17 @@ TEST_F (EditorTest, ScreenshotsAtEverySize)
         ed.setSize (w, h);
         pump (200);
         const auto shot = ed.createComponentSnapshot (ed.getLocalBounds(), true, 1.0f);
-        EXPECT_EQ (shot.getWidth(), w);
         writePng (shot, name);
+
+        // Canvas points scaled to this size: the pedal's green paint beside
+        // the product name, the dark backdrop left of the pedal.
+        const auto scale = static_cast<float> (w) / 1400.0f;
+        const auto at = [&] (int x, int y) {
+            return shot.getPixelAt (static_cast<int> (static_cast<float> (x) * scale), static_cast<int> (static_cast<float> (y) * scale));
+        };
+        const auto pedal = at (500, 620);
+        EXPECT_GT (pedal.getGreen(), pedal.getRed() + 15) << name;
+        EXPECT_GT (pedal.getGreen(), pedal.getBlue() + 5) << name;
+        EXPECT_LT (at (150, 600).getBrightness(), 0.3f) << name;
     }
 }
