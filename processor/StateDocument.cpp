@@ -7,6 +7,7 @@
 #include "services/documents/NumberText.h"
 #include "services/presets/PresetFiles.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -107,9 +108,12 @@ void SubkarnAudioProcessor::applyStateDocument (const juce::XmlElement& element)
         auto* p = parameterList[i];
         const auto key = attributeName (*p);
 
+        // A missing or unreadable value ("abc") takes the default, as a
+        // non-finite one does.
         auto value = p->getDefaultValue();
-        if (element.hasAttribute (key))
-            value = static_cast<float> (quorvia::readDecimalDouble (element.getStringAttribute (key)));
+        const auto text = element.getStringAttribute (key);
+        if (quorvia::startsWithDecimalNumber (text))
+            value = static_cast<float> (quorvia::readDecimalDouble (text));
 
         if (parameterLocks[i] || p->displayName == "HQ")
             continue;
@@ -135,26 +139,42 @@ void SubkarnAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void SubkarnAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    // JUCE's formats cannot tell their host about a refused state; the
+    // instance keeps its sound either way.
+    restoreHostState (data, sizeInBytes > 0 ? static_cast<std::size_t> (sizeInBytes) : 0);
+}
+
+juce::String SubkarnAudioProcessor::restoreHostState (const void* data, std::size_t size)
+{
     lastStateRestoreTime = juce::Time::getMillisecondCounter();
     keepRestoredValues = firstPreparePending;
 
-    if (data == nullptr || sizeInBytes <= 8)
-        return;
+    if (data == nullptr || size <= 8)
+        return "the saved state is empty or too short";
 
     const auto* bytes = static_cast<const std::uint8_t*> (data);
     if (static_cast<std::uint32_t> (readLittleEndianInt (bytes)) != xmlMagic)
-        return;
+        return "the saved state is not a Subkarn state";
 
     const auto declared = readLittleEndianInt (bytes + 4);
     if (declared <= 0)
-        return;
-
-    const auto length = juce::jmin (static_cast<size_t> (declared), static_cast<size_t> (sizeInBytes) - 8);
+        return "the saved state is empty";
 
     // Host data is untrusted: the bounded reader refuses invalid UTF-8 and
     // the XML constructs that JUCE's parser mishandles, before it parses.
-    if (auto element = quorvia::parseBoundedXml (bytes + 8, length, { quorvia::maxPresetFileBytes, 16 }))
-        applyStateDocument (*element);
+    // Like JUCE's own reader, a length past the end reads what is there;
+    // JUCE's writer ends the text with a zero byte, which is not part of it.
+    auto length = std::min (static_cast<std::size_t> (declared), size - 8);
+    while (length > 0 && bytes[8 + length - 1] == 0)
+        --length;
+    auto element = quorvia::parseBoundedXml (bytes + 8, length, { quorvia::maxPresetFileBytes, 16 });
+    if (element == nullptr)
+        return "the saved state is not a readable Subkarn document";
+    if (! element->getTagName().equalsIgnoreCase (documentTag))
+        return "the saved state is another plug-in's document";
+
+    applyStateDocument (*element);
+    return {};
 }
 
 void SubkarnAudioProcessor::loadPresetFile (const juce::File& file)

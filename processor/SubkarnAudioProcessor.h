@@ -4,6 +4,7 @@
 #include "engine/QV_ThreadedYin.h"
 #include "engine/dsp/OctaveVoice.h"
 #include "engine/dsp/OnePoleSmoother.h"
+#include "processor/HostStateRestore.h"
 #include "processor/ParameterTable.h"
 #include "processor/PluginFormatFlags.h"
 #include "processor/QV_NewFloatParameter.h"
@@ -22,7 +23,9 @@
 // One plug-in instance: owns the parameters, the engine, the services and
 // the state the host saves. Built on the host's main thread; processBlock
 // runs on the audio thread; everything else stays on the main thread.
-class SubkarnAudioProcessor final : public juce::AudioProcessor, public quorvia::PresetTarget
+class SubkarnAudioProcessor final : public juce::AudioProcessor,
+                                    public quorvia::PresetTarget,
+                                    public subkarn::HostStateRestore
 {
 public:
     SubkarnAudioProcessor();
@@ -49,6 +52,7 @@ public:
     void changeProgramName (int, const juce::String&) override {}
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
+    juce::String restoreHostState (const void* data, std::size_t size) override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     // State and preset document (message thread).

@@ -107,6 +107,9 @@ bool ClapJuceWrapper::init() noexcept
     hostState = static_cast<const clap_host_state_t*> (host->get_extension (host, CLAP_EXT_STATE));
     if (hostState != nullptr && hostState->mark_dirty == nullptr)
         hostState = nullptr;
+    hostLog = static_cast<const clap_host_log_t*> (host->get_extension (host, CLAP_EXT_LOG));
+    if (hostLog != nullptr && hostLog->log == nullptr)
+        hostLog = nullptr;
     hostGui = static_cast<const clap_host_gui_t*> (host->get_extension (host, CLAP_EXT_GUI));
     if (hostGui != nullptr && (hostGui->request_resize == nullptr || hostGui->closed == nullptr))
         hostGui = nullptr;

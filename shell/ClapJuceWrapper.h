@@ -117,6 +117,8 @@ private:
     void flush (const clap_input_events_t* in, const clap_output_events_t* out) noexcept;
     bool saveState (const clap_ostream_t* stream) noexcept;
     bool loadState (const clap_istream_t* stream) noexcept;
+    // Writes on the host's log, when it has one ([thread-safe] there).
+    void log (clap_log_severity severity, const juce::String& message) const noexcept;
     std::uint32_t latency() const noexcept;
     std::uint32_t tail() const noexcept;
 
@@ -130,6 +132,7 @@ private:
     const clap_host_latency_t* hostLatency = nullptr;
     const clap_host_state_t* hostState = nullptr;
     const clap_host_gui_t* hostGui = nullptr;
+    const clap_host_log_t* hostLog = nullptr;
 
     std::vector<ParameterEntry> parameters;
     SpscQueue<HostChange, 4096> hostChanges;

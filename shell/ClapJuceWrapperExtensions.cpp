@@ -4,6 +4,7 @@
 
 #include "shell/ClapJuceWrapper.h"
 #include "shell/Guarded.h"
+#include "processor/HostStateRestore.h"
 
 #include <cstring>
 
@@ -13,7 +14,6 @@ namespace
 {
 constexpr clap_id stereoConfigId = 0;
 constexpr clap_id monoConfigId = 1;
-constexpr size_t maxStateBytes = 16u << 20; // far above any real state
 
 void copyString (char* dst, size_t size, const juce::String& text)
 {
@@ -224,24 +224,32 @@ bool ClapJuceWrapper::loadState (const clap_istream_t* stream) noexcept
         if (got == 0)
             break;
         block.append (chunk, static_cast<size_t> (got));
-        if (block.getSize() > maxStateBytes)
+        if (block.getSize() > subkarn::maxHostStateBytes)
             return false;
     }
 
-    // Anything that is not our wrapped document is refused and the current
-    // state stays; the processor applies what passes this.
-    if (block.getSize() <= 8)
-        return false;
-    const auto* bytes = static_cast<const std::uint8_t*> (block.getData());
-    const auto magic = static_cast<std::uint32_t> (bytes[0]) | (static_cast<std::uint32_t> (bytes[1]) << 8)
-                       | (static_cast<std::uint32_t> (bytes[2]) << 16) | (static_cast<std::uint32_t> (bytes[3]) << 24);
-    if (magic != 0x21324356u)
-        return false;
-
-    // The host re-reads the values once the state is in, if any changed.
+    // Anything the processor refuses leaves the current state; the host
+    // hears that the load failed, and why on its log.
     const ProcessorChangeScope scope (*this);
+    if (auto* restore = dynamic_cast<subkarn::HostStateRestore*> (processor.get()))
+    {
+        const auto refusal = restore->restoreHostState (block.getData(), block.getSize());
+        if (refusal.isNotEmpty())
+        {
+            log (CLAP_LOG_WARNING, "Subkarn did not load the project's state: " + refusal + ".");
+            return false;
+        }
+        return true;
+    }
+
     processor->setStateInformation (block.getData(), static_cast<int> (block.getSize()));
     return true;
+}
+
+void ClapJuceWrapper::log (clap_log_severity severity, const juce::String& message) const noexcept
+{
+    if (hostLog != nullptr)
+        hostLog->log (host, severity, message.toRawUTF8());
 }
 
 const clap_plugin_state_t ClapJuceWrapper::stateExtension = {

@@ -89,4 +89,19 @@ double readDecimalDouble (const juce::String& text)
     return (mantissa + (negativeExponent ? "e-999999" : "e999999")).getDoubleValue();
 }
 
+bool startsWithDecimalNumber (const juce::String& text)
+{
+    auto p = text.getCharPointer();
+    while (juce::CharacterFunctions::isWhitespace (*p))
+        ++p;
+    if (*p == '+' || *p == '-')
+        ++p;
+    if (juce::CharacterFunctions::isDigit (*p))
+        return true;
+    if (*p == '.')
+        return juce::CharacterFunctions::isDigit (p[1]);
+    const juce::String rest (p);
+    return rest.startsWithIgnoreCase ("inf") || rest.startsWithIgnoreCase ("nan");
+}
+
 } // namespace quorvia

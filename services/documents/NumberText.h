@@ -22,4 +22,9 @@ int readDecimalInt (const juce::String& text);
     still gives the same result (infinity or zero). */
 double readDecimalDouble (const juce::String& text);
 
+/** True when readDecimalDouble finds a number at the start of the text
+    (after white space and a sign: a digit, a point and a digit, "inf" or
+    "nan"); false for text such as "abc", which it would read as 0. */
+bool startsWithDecimalNumber (const juce::String& text);
+
 } // namespace quorvia

@@ -126,15 +126,15 @@ TEST (StateDocument, ReaderRules)
 {
     // Tag in another letter case is applied; attribute names are exact, so
     // "power" is not "Power" and POWER returns to its default; a missing
-    // attribute returns to the default; text without a number reads 0;
-    // an infinite number is not stored; the circuit is capped.
+    // attribute returns to the default; text without a number and an
+    // infinite number return to the default too; the circuit is capped.
     auto p = makeProcessor();
     p->powerParameter->setValue (0.0f);
     p->oct2Parameter->setValue (0.9f);
     restoreHostState (*p, "<subkarn_preset power=\"0.0\" Dry=\"abc\" Mix=\"1e999\" CircuitType=\"1.0\" Oct1=\"0.3\"/>");
 
     EXPECT_FLOAT_EQ (p->powerParameter->getValue(), 1.0f);
-    EXPECT_FLOAT_EQ (p->dryParameter->getValue(), 0.0f);
+    EXPECT_FLOAT_EQ (p->dryParameter->getValue(), 0.5f);
     EXPECT_FLOAT_EQ (p->oct1Parameter->getValue(), 0.3f);
     EXPECT_FLOAT_EQ (p->oct2Parameter->getValue(), 0.5f);
     EXPECT_FLOAT_EQ (p->mixParameter->getValue(), 1.0f);

@@ -139,20 +139,57 @@ TEST_F (ClapTest, StateRoundTripsIntoASecondInstanceThroughPartialStreams)
     EXPECT_EQ (again, bytes);
 }
 
+namespace
+{
+// A document in the host state's binary layout: magic, length, text, zero.
+std::vector<std::uint8_t> wrappedState (const std::string& text)
+{
+    std::vector<std::uint8_t> bytes { 'V', 'C', '2', '!' };
+    const auto length = static_cast<std::uint32_t> (text.size());
+    for (int shift = 0; shift < 32; shift += 8)
+        bytes.push_back (static_cast<std::uint8_t> (length >> shift));
+    bytes.insert (bytes.end(), text.begin(), text.end());
+    bytes.push_back (0);
+    return bytes;
+}
+} // namespace
+
+// A refused state is reported as a failed load (with the reason on the
+// host's log), and the instance keeps the sound it had.
 TEST_F (ClapTest, BadStateIsRefusedAndTheCurrentStateStays)
 {
     host::Host h;
     auto instance = create (h);
     instance->flush ({ { 0, hashId ("MIX"), 0.4 } });
 
-    const std::vector<std::vector<std::uint8_t>> bad = {
-        {},
-        { 'V', 'C', '2' },
-        { 'N', 'O', 'P', 'E', 4, 0, 0, 0, '<', 'a', '/', '>' },
+    std::string nested;
+    for (int i = 0; i < 100; ++i)
+        nested += "<Subkarn_Preset>";
+    const std::string good = "<Subkarn_Preset Mix=\"0.9\" Dry=\"0.1\"/>";
+
+    const std::vector<std::pair<const char*, std::vector<std::uint8_t>>> bad = {
+        { "empty", {} },
+        { "three bytes", { 'V', 'C', '2' } },
+        { "another magic", { 'N', 'O', 'P', 'E', 4, 0, 0, 0, '<', 'a', '/', '>' } },
+        { "nested", wrappedState (nested) },
+        { "processing instruction", wrappedState ("<?pi x?><Subkarn_Preset Mix=\"0.9\"/>") },
+        { "truncated", wrappedState (good.substr (0, good.size() / 2)) },
+        { "another root", wrappedState ("<Other Mix=\"0.9\"/>") },
     };
-    for (const auto& bytes : bad)
-        EXPECT_FALSE (instance->loadState (bytes));
-    EXPECT_DOUBLE_EQ (instance->value (hashId ("MIX")), 0.4f);
+    for (const auto& [what, bytes] : bad)
+    {
+        h.logLines.clear();
+        EXPECT_FALSE (instance->loadState (bytes)) << what;
+        ASSERT_EQ (h.logLines.size(), 1u) << what;
+        EXPECT_EQ (h.logLines[0].severity, CLAP_LOG_WARNING) << what;
+        EXPECT_NE (h.logLines[0].message.find ("did not load"), std::string::npos) << h.logLines[0].message;
+        EXPECT_DOUBLE_EQ (instance->value (hashId ("MIX")), 0.4f) << what;
+    }
+
+    h.logLines.clear();
+    EXPECT_TRUE (instance->loadState (wrappedState (good)));
+    EXPECT_TRUE (h.logLines.empty());
+    EXPECT_DOUBLE_EQ (instance->value (hashId ("MIX")), 0.9f);
 }
 
 TEST_F (ClapTest, NonFiniteHostValuesNeverReachTheParameter)

@@ -199,6 +199,11 @@ Host::Host (HostOptions opts) : options (opts)
     guiExt.request_show = [] (const clap_host_t* h) { return ++from (h).showRequests > 0; };
     guiExt.request_hide = [] (const clap_host_t* h) { return ++from (h).hideRequests > 0; };
     guiExt.closed = [] (const clap_host_t* h, bool) { ++from (h).closedReports; };
+    logExt.log = [] (const clap_host_t* h, clap_log_severity severity, const char* message) {
+        // [thread-safe] in CLAP; the tests read it on the main thread only.
+        const std::lock_guard<std::mutex> lock (from (h).logMutex);
+        from (h).logLines.push_back ({ severity, message != nullptr ? message : "" });
+    };
     threadCheckExt.is_main_thread = [] (const clap_host_t* h) { return from (h).isMainThread(); };
     threadCheckExt.is_audio_thread = [] (const clap_host_t*) { return isAudioThread(); };
 }
@@ -214,6 +219,7 @@ const void* CLAP_ABI Host::getExtension (const clap_host_t* h, const char* id)
     if (o.posixFdSupport && std::strcmp (id, CLAP_EXT_POSIX_FD_SUPPORT) == 0) return &self.fdExt;
     if (o.threadCheck && std::strcmp (id, CLAP_EXT_THREAD_CHECK) == 0)      return &self.threadCheckExt;
     if (o.gui && std::strcmp (id, CLAP_EXT_GUI) == 0)                       return &self.guiExt;
+    if (o.log && std::strcmp (id, CLAP_EXT_LOG) == 0)                       return &self.logExt;
     return nullptr;
 }
 

@@ -43,6 +43,7 @@ struct HostOptions
     bool posixFdSupport = true;
     bool threadCheck = true;
     bool gui = true;
+    bool log = true;
 };
 
 // What the host saw the plug-in do against the CLAP rules: a host callback
@@ -101,6 +102,10 @@ public:
     int showRequests = 0;
     int hideRequests = 0;
 
+    // What the plug-in wrote on the host's log, with its severity.
+    struct LogLine { clap_log_severity severity; std::string message; };
+    std::vector<LogLine> logLines;
+
     struct Timer { clap_id id; std::uint32_t periodMs; };
     std::vector<Timer> timers;
     std::vector<int> fds;
@@ -115,6 +120,8 @@ private:
     clap_host_posix_fd_support_t fdExt {};
     clap_host_thread_check_t threadCheckExt {};
     clap_host_gui_t guiExt {};
+    clap_host_log_t logExt {};
+    std::mutex logMutex;
     clap_id nextTimerId = 1;
     std::thread::id mainThread = std::this_thread::get_id();
 
