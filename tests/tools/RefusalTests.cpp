@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 using namespace subkarn::tooltests;
 
 namespace
@@ -26,6 +28,16 @@ void prepareInputs (const Scratch& s)
     s.file ("text.wav").replaceWithText ("not audio at all");
     s.file ("folder.wav").createDirectory();
     s.file ("text.qvp").replaceWithText ("<NotAPreset/>");
+
+    // Presets that took JUCE's parser down or into an endless loop, and a
+    // state file far larger than any real one (sparse: no disk used).
+    std::string nested;
+    for (int i = 0; i < 100000; ++i)
+        nested += "<Subkarn_Preset>";
+    s.file ("nested.qvp").replaceWithText (juce::String (nested));
+    s.file ("instruction.qvp").replaceWithText ("<?pi x?>text");
+    s.file ("huge.state").create();
+    std::filesystem::resize_file (s.file ("huge.state").getFullPathName().toStdString(), 300u << 20);
 }
 
 void PrintTo (const RefusalCase& c, std::ostream* os)
@@ -78,6 +90,9 @@ INSTANTIATE_TEST_SUITE_P (
         RefusalCase { "OutputFolderMissing", { "in.wav", "-o", "nowhere/out.wav" }, "output folder does not exist" },
         RefusalCase { "SpectrogramNotPng", { "in.wav", "--spectrogram", "out.jpg" }, "--spectrogram writes a PNG" },
         RefusalCase { "NotAPreset", { "in.wav", "-o", "out.wav", "--preset", "text.qvp" }, "not a Subkarn preset" },
+        RefusalCase { "NestedPreset", { "in.wav", "-o", "out.wav", "--preset", "nested.qvp" }, "not a Subkarn preset" },
+        RefusalCase { "InstructionPreset", { "in.wav", "-o", "out.wav", "--preset", "instruction.qvp" }, "not a Subkarn preset" },
+        RefusalCase { "HugeState", { "in.wav", "-o", "out.wav", "--load-state", "huge.state" }, "not a Subkarn state (larger than 16 MB" },
         RefusalCase { "NotAState", { "in.wav", "-o", "out.wav", "--load-state", "three.wav" }, "not a Subkarn state" },
         RefusalCase { "NothingToDo", { "in.wav" }, "nothing to do" },
         RefusalCase { "TwoInputs", { "in.wav", "three.wav", "-o", "out.wav" }, "more than one input" },

@@ -3,6 +3,9 @@
 // here for audio files and the picture only; the plug-in is reached through
 // clap_entry alone.
 
+#include "processor/HostStateRestore.h"
+#include "services/documents/DocumentFiles.h"
+#include "services/presets/PresetFiles.h"
 #include "tools/clap-host/ClapHost.h"
 #include "tools/render/CommandLine.h"
 #include "tools/render/DemoRiff.h"
@@ -217,26 +220,32 @@ std::string findPlugin (const Options& o)
                    + " nor ~/.clap/Subkarn.clap); give --plugin PATH");
 }
 
-std::vector<std::uint8_t> readBytes (const std::string& path, const char* what)
+// A state file is read no larger than the plug-in takes from a host: a
+// huge file is refused by its size, not after reading it all.
+std::vector<std::uint8_t> readStateFile (const std::string& path)
 {
     std::string why;
     if (! isReadableFile (path, why))
-        throw Refusal (std::string (what) + " not found or unreadable: " + path);
-    juce::MemoryBlock block;
-    if (! absolute (path).loadFileAsData (block))
-        throw Refusal (std::string ("cannot read ") + what + ": " + path);
-    const auto* b = static_cast<const std::uint8_t*> (block.getData());
-    return std::vector<std::uint8_t> (b, b + block.getSize());
+        throw Refusal ("state file not found or unreadable: " + path);
+    const auto block = quorvia::readSmallFile (absolute (path), subkarn::maxHostStateBytes);
+    if (! block.has_value())
+        throw Refusal ("not a Subkarn state (larger than " + std::to_string (subkarn::maxHostStateBytes >> 20)
+                       + " MB, or unreadable): " + path);
+    const auto* b = static_cast<const std::uint8_t*> (block->getData());
+    return std::vector<std::uint8_t> (b, b + block->getSize());
 }
 
 // A ".qvp" preset becomes the host state the plug-in takes: the wrapper of
 // magic "VC2!", little-endian length, the document on one line, a zero byte.
+// The file goes through the plug-in's own screening (size, depth, the XML
+// constructs JUCE's parser mishandles) before anything parses it.
 std::vector<std::uint8_t> presetAsHostState (const std::string& path)
 {
-    const auto bytes = readBytes (path, "preset");
-    const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (bytes.data()), static_cast<int> (bytes.size()));
-    const auto element = juce::parseXML (text);
-    if (element == nullptr || ! element->getTagName().equalsIgnoreCase ("Subkarn_Preset"))
+    std::string why;
+    if (! isReadableFile (path, why))
+        throw Refusal ("preset not found or unreadable: " + path);
+    const auto element = quorvia::readPresetDocument (absolute (path));
+    if (element == nullptr)
         throw Refusal ("not a Subkarn preset: " + path);
 
     const auto line = element->toString (juce::XmlElement::TextFormat().singleLine());
@@ -508,7 +517,7 @@ int run (const std::vector<std::string>& args)
     if (! o.preset.empty())
         state = presetAsHostState (o.preset);
     else if (! o.loadState.empty())
-        state = readBytes (o.loadState, "state file");
+        state = readStateFile (o.loadState);
     else if (! instance.saveState (state))
         throw Refusal ("the plug-in would not give its state");
     if (! instance.loadState (state))
