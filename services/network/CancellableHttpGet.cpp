@@ -49,6 +49,7 @@ bool configure (const CurlLibrary& curl, CURL* easy, const juce::String& address
         && curl.easySetopt (easy, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs) == CURLE_OK
         && curl.easySetopt (easy, CURLOPT_LOW_SPEED_LIMIT, 100L) == CURLE_OK
         && curl.easySetopt (easy, CURLOPT_LOW_SPEED_TIME, timeoutSeconds) == CURLE_OK
+        && curl.easySetopt (easy, CURLOPT_TIMEOUT_MS, static_cast<long> (options.totalTimeoutMs)) == CURLE_OK
         && curl.easySetopt (easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t> (options.maxBodyBytes)) == CURLE_OK
         && curl.easySetopt (easy, CURLOPT_WRITEFUNCTION, receive) == CURLE_OK
         && curl.easySetopt (easy, CURLOPT_WRITEDATA, &transfer) == CURLE_OK;

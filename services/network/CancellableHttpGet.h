@@ -20,6 +20,9 @@ public:
     struct Options
     {
         int connectionTimeoutMs = 5000;
+        // The whole download, however the server paces it: a server that
+        // trickles just fast enough never trips the low-speed limit.
+        int totalTimeoutMs = 30000;
         size_t maxBodyBytes = 1024 * 1024;
         juce::StringArray headers; // "Name: value" lines, sent in this order
     };
@@ -35,8 +38,9 @@ public:
     CancellableHttpGet() = default;
 
     /** Sends the request and waits for the whole reply, or until it fails,
-        times out (no connection within the time-out, or less than 100 bytes
-        a second for as long) or cancel() is called. Follows no redirect.
+        times out (no connection within the time-out, less than 100 bytes
+        a second for as long, or the whole reply not in within
+        totalTimeoutMs) or cancel() is called. Follows no redirect.
         Only http and https are spoken. Without a usable libcurl nothing is
         sent and the reply is not completed. */
     Reply get (const juce::String& address, const Options& options);

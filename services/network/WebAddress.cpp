@@ -161,7 +161,9 @@ juce::String normaliseWebAddress (const juce::String& address)
 {
     const auto start = schemeLength (address);
 
-    if (start == 0)
+    // "https://www.quorvia.com@example.net/" opens example.net: an address
+    // must go where it seems to.
+    if (start == 0 || hasUserPart (address))
         return {};
 
     const auto authorityEnd = start + authorityOf (address).length();

@@ -39,7 +39,9 @@ bool isRfc3986WebAddress (const juce::String& address);
     character RFC 3986 does not allow - white space, control characters,
     quotes, backslash, backquote, braces, angle brackets, '|', '^', a '%'
     without two hex digits - refuses the item: such an address is broken or
-    hostile, and guessing what it meant could open another page. */
+    hostile, and guessing what it meant could open another page. So is an
+    address with a user part ("name@" before the host), which opens another
+    host than it seems to name. */
 juce::String normaliseWebAddress (const juce::String& address);
 
 /** True for an address that normaliseWebAddress keeps exactly as it is: the

@@ -15,6 +15,8 @@ namespace quorvia::newsfeed
 {
 
 constexpr int connectionTimeoutMs = 5000;
+/** The whole download, redirects included; then it counts as failed. */
+constexpr int downloadDeadlineMs = 30000;
 constexpr int maxRedirects = 5;
 /** A larger reply counts as a failed download. */
 constexpr size_t maxReplyBytes = 1024 * 1024;

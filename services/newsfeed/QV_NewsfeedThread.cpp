@@ -63,9 +63,14 @@ juce::Array<NewsItem> QV_NewsfeedThread::download()
     // machine only; never from https down to http), and the credential
     // goes only to the origin it was set up for.
     auto address = firstAddress;
+    const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (newsfeed::downloadDeadlineMs);
 
     for (int hop = 0; hop <= newsfeed::maxRedirects && ! threadShouldExit(); ++hop)
     {
+        const auto now = juce::Time::getMillisecondCounter();
+        if (now >= deadline)
+            return {};
+        options.totalTimeoutMs = static_cast<int> (deadline - now);
         options.headers = newsfeed::requestHeaderLines (server.credential, web::sameOrigin (address, firstAddress));
         const auto reply = request.get (address, options);
 

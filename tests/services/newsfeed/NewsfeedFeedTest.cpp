@@ -4,6 +4,7 @@
 #include "tests/services/newsfeed/NewsfeedTestServer.h"
 #include "tests/services/network/SlowNameLookup.h"
 
+#include "services/network/CancellableHttpGet.h"
 #include "services/newsfeed/NewsfeedCache.h"
 #include "services/newsfeed/NewsfeedList.h"
 #include "services/newsfeed/QV_NewsfeedProcessor.h"
@@ -403,6 +404,25 @@ TEST_F (NewsfeedFeed, ASilentServerTimesOut)
 
     EXPECT_TRUE (feed->thread.isDone());
     EXPECT_TRUE (feed->items.isEmpty());
+}
+
+// 200 bytes a second keeps clear of the low-speed limit; the whole download
+// still ends at its deadline instead of running for as long as the server
+// likes (a megabyte would take well over an hour).
+TEST_F (NewsfeedFeed, ATricklingServerIsCutOffAtTheDownloadsDeadline)
+{
+    Reply trickling;
+    trickling.behaviour = Reply::Behaviour::trickle;
+    trickling.body = juce::String::repeatedString ("x", 100000);
+    server.setReply ("/news", trickling);
+
+    quorvia::CancellableHttpGet request;
+    quorvia::CancellableHttpGet::Options options;
+    options.totalTimeoutMs = 2000;
+    const auto reply = request.get (server.address() + "/news", options);
+
+    EXPECT_FALSE (reply.completed);
+    EXPECT_LT (reply.body.getSize(), 100000u);
 }
 
 TEST_F (NewsfeedFeed, SendsTheHeadersInOrderWithTheBasicCredential)

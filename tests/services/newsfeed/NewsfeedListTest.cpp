@@ -190,6 +190,10 @@ TEST (NewsfeedList, ItemAddressesNeverCarryWhatAShellWouldInterpret)
         { "https://example.com/a%4", {} },
         { "https://example.com/a\nb", {} },
         { juce::CharPointer_UTF8 ("https://ex\xc3\xa4mple.com/"), {} }, // no IDNA for hosts
+        // A user part opens another host than the one it seems to name.
+        { "https://www.quorvia.com@example.net/", {} },
+        { "https://user:pw@example.com/", {} },
+        { "https://example.com/mail@home", "https://example.com/mail@home" }, // '@' in the path is fine
         // '$' is allowed by RFC 3986 but expands inside double quotes: encoded.
         { "https://example.com/$(id)", "https://example.com/%24(id)" },
         { "https://example.com/a?p=$HOME", "https://example.com/a?p=%24HOME" },

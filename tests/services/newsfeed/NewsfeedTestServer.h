@@ -21,6 +21,7 @@ struct Reply
         answer,           // status, headers and the whole body, then close
         silent,           // accept, read the request, never answer
         stallInsideBody,  // headers and the first half of the body, then hang
+        trickle,          // the body a byte every 5 ms: fast enough never to look stalled
     };
 
     int status = 200;
@@ -148,6 +149,17 @@ private:
             if (sendAll (connection, body.substr (0, body.size() / 2)))
                 holdUntilClosed (connection);
 
+            return;
+        }
+
+        if (reply.behaviour == Reply::Behaviour::trickle)
+        {
+            for (size_t i = 0; i < body.size() && ! threadShouldExit(); ++i)
+            {
+                if (! sendAll (connection, body.substr (i, 1)))
+                    return;
+                juce::Thread::sleep (5);
+            }
             return;
         }
 
