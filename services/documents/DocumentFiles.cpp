@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #if ! JUCE_WINDOWS
@@ -409,10 +410,37 @@ void syncFolder (const juce::File& folder)
 }
 } // namespace
 
-bool replaceFileAtomically (const juce::File& target, const void* data, size_t size)
+// A symbolic link is written through to the file it names: renaming over
+// the link would turn it into a regular file and leave its target's text
+// old. A link whose target is missing names the file to create.
+static juce::File writeDestination (const juce::File& target)
 {
-    if (target == juce::File() || target.isDirectory() || (data == nullptr && size > 0))
+    struct stat info {};
+    if (::lstat (target.getFullPathName().toRawUTF8(), &info) != 0 || ! S_ISLNK (info.st_mode))
+        return target;
+
+    if (char* resolved = ::realpath (target.getFullPathName().toRawUTF8(), nullptr))
+    {
+        const juce::File file { juce::String (juce::CharPointer_UTF8 (resolved)) };
+        ::free (resolved);
+        return file;
+    }
+    return target.getLinkedTarget();
+}
+
+bool replaceFileAtomically (const juce::File& requested, const void* data, size_t size)
+{
+    if (requested == juce::File() || requested.isDirectory() || (data == nullptr && size > 0))
         return false;
+
+    const auto target = writeDestination (requested);
+    if (target.isDirectory())
+        return false;
+
+    // The replacement keeps the permissions of the file it replaces (a
+    // private 0600 document stays private).
+    struct stat existing {};
+    const bool keepMode = ::stat (target.getFullPathName().toRawUTF8(), &existing) == 0 && S_ISREG (existing.st_mode);
 
     constexpr int attempts = 16;
 
@@ -430,7 +458,8 @@ bool replaceFileAtomically (const juce::File& target, const void* data, size_t s
             return false; // no folder, no permission
         }
 
-        const bool written = writeAll (fd, data, size) && ::fsync (fd) == 0;
+        const bool written = (! keepMode || ::fchmod (fd, existing.st_mode & 07777) == 0)
+                             && writeAll (fd, data, size) && ::fsync (fd) == 0;
         const bool closed = ::close (fd) == 0;
 
         if (written && closed && ::rename (temporaryPath.toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0)
