@@ -20,6 +20,7 @@ struct NoDialogs final : quorvia::PresetDialogs
         whenAnswered (false);
     }
     void revealFolder (const juce::File&) override {}
+    void warn (const juce::String&, const juce::String&) override {}
 };
 
 // 20 banks with 4 sub-folders each (100 folders), 20 presets per folder.

@@ -11,7 +11,8 @@ NativePresetDialogs::NativePresetDialogs (juce::Component* associatedComponent)
     : associated (associatedComponent),
       chooser (std::make_unique<AsyncFileChooser>()),
       question (std::make_unique<AsyncMessageBox>()),
-      overwriteQuestion (std::make_unique<AsyncMessageBox>())
+      overwriteQuestion (std::make_unique<AsyncMessageBox>()),
+      warning (std::make_unique<AsyncMessageBox>())
 {
 }
 
@@ -67,6 +68,11 @@ void NativePresetDialogs::confirm (const juce::String& title, const juce::String
 void NativePresetDialogs::revealFolder (const juce::File& folder)
 {
     quorvia::revealFolder (folder);
+}
+
+void NativePresetDialogs::warn (const juce::String& title, const juce::String& message)
+{
+    warning->tell (juce::MessageBoxIconType::WarningIcon, title, message, associated);
 }
 
 } // namespace quorvia

@@ -42,6 +42,9 @@ public:
 
     /** Shows the folder in the system's file browser. */
     virtual void revealFolder (const juce::File& folder) = 0;
+
+    /** Tells the user something went wrong; nothing waits for the answer. */
+    virtual void warn (const juce::String& title, const juce::String& message) = 0;
 };
 
 /** The dialogs of the desktop: JUCE's file chooser (the platform's own where
@@ -59,6 +62,7 @@ public:
     void confirm (const juce::String& title, const juce::String& message,
                   std::function<void (bool)> whenAnswered) override;
     void revealFolder (const juce::File& folder) override;
+    void warn (const juce::String& title, const juce::String& message) override;
 
     /** A name typed without the pattern's extension gets it, as the native
         save dialogs of other platforms do: a preset saved as "Bass" must
@@ -71,6 +75,7 @@ private:
     std::unique_ptr<AsyncFileChooser> chooser;
     std::unique_ptr<AsyncMessageBox> question;
     std::unique_ptr<AsyncMessageBox> overwriteQuestion;
+    std::unique_ptr<AsyncMessageBox> warning;
 };
 
 } // namespace quorvia

@@ -6,6 +6,7 @@
 #include "services/settings/QV_PluginSettings.h"
 
 #include <algorithm>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -38,16 +39,33 @@ std::string folderIdentity (const juce::File& folder)
     return identity.empty() ? folder.getFullPathName().toStdString() : identity;
 }
 
+// When a folder's list of entries last changed: adding, removing or
+// renaming an entry changes its modification time. Empty when it cannot be
+// told, which counts as changed. A time within the last two seconds is not
+// trusted either: the file system's clock is coarse, so a change right
+// after the listing could leave the same time behind.
+std::string folderStamp (const juce::File& folder)
+{
+   #if ! JUCE_WINDOWS
+    struct stat info {};
+    if (::stat (folder.getFullPathName().toRawUTF8(), &info) == 0
+        && info.st_mtim.tv_sec + 2 < static_cast<decltype (info.st_mtim.tv_sec)> (std::time (nullptr)))
+        return std::to_string (info.st_dev) + ":" + std::to_string (info.st_ino) + ":"
+               + std::to_string (info.st_mtim.tv_sec) + "." + std::to_string (info.st_mtim.tv_nsec);
+   #endif
+    juce::ignoreUnused (folder);
+    return {};
+}
+
 struct Child
 {
     juce::File file;
     bool isFolder;
 };
 
-// The folder's visible children. The menu is listed again every time it
-// opens, so on POSIX systems the entry types come straight from the
-// directory listing: only links (and file systems that do not say) cost a
-// further call, where JUCE's iterator makes two per entry.
+// The folder's visible children. On POSIX systems the entry types come
+// straight from the directory listing: only links (and file systems that do
+// not say) cost a further call, where JUCE's iterator makes two per entry.
 std::vector<Child> visibleChildren (const juce::File& folder)
 {
     std::vector<Child> children;
@@ -90,31 +108,55 @@ void QV_PresetLibrary::rebuild (const juce::String& folder)
     presetNames.clear();
     presetPaths.clear();
     rootPath = folder;
-    itemCounter = 0;
-    juce::PopupMenu throwAway;
-    addFolderToMenu (throwAway, fileFromStoredPath (rootPath));
+    scanTree();
 }
 
 juce::PopupMenu QV_PresetLibrary::buildPopup()
 {
+    // A big presets tree takes long to list; it is listed again only when
+    // one of its folders changed since (or another folder is in force).
+    if (scannedRoot != rootPath || treeChanged())
+        scanTree();
+
     juce::PopupMenu popup;
-    itemCounter = 0;
-    addFolderToMenu (popup, fileFromStoredPath (rootPath));
+    addNodes (popup, tree);
     popup.addSeparator();
     popup.addItem (openPresetsFolderId, "Open presets folder");
     return popup;
 }
 
-void QV_PresetLibrary::addFolderToMenu (juce::PopupMenu& popup, const juce::File& folder)
+void QV_PresetLibrary::scanTree()
 {
-    if (folder == juce::File() || ! folder.isDirectory())
-        return;
-    std::set<std::string> visited { folderIdentity (folder) };
-    addFolder (popup, folder, visited);
+    tree.clear();
+    stamps.clear();
+    scannedRoot = rootPath;
+    listFolder (tree, fileFromStoredPath (rootPath));
 }
 
-void QV_PresetLibrary::addFolder (juce::PopupMenu& popup, const juce::File& folder, std::set<std::string>& visited)
+bool QV_PresetLibrary::treeChanged() const
 {
+    for (const auto& [path, stamp] : stamps)
+        if (stamp.empty() || folderStamp (juce::File (path)) != stamp)
+            return true;
+    return false;
+}
+
+void QV_PresetLibrary::listFolder (std::vector<MenuNode>& nodes, const juce::File& folder)
+{
+    itemCounter = 0;
+    if (folder == juce::File() || ! folder.isDirectory())
+    {
+        stamps.emplace_back (folder.getFullPathName(), std::string {});
+        return;
+    }
+    std::set<std::string> visited { folderIdentity (folder) };
+    addFolder (nodes, folder, visited);
+}
+
+void QV_PresetLibrary::addFolder (std::vector<MenuNode>& nodes, const juce::File& folder, std::set<std::string>& visited)
+{
+    stamps.emplace_back (folder.getFullPathName(), folderStamp (folder));
+
     auto children = visibleChildren (folder);
     if (children.size() >= 2)
         std::sort (children.begin(), children.end(), [] (const Child& a, const Child& b)
@@ -128,18 +170,33 @@ void QV_PresetLibrary::addFolder (juce::PopupMenu& popup, const juce::File& fold
             // make the walk endless; each real folder appears once.
             if (! visited.insert (folderIdentity (child.file)).second)
                 continue;
-            juce::PopupMenu subMenu;
-            addFolder (subMenu, child.file, visited);
-            popup.addSubMenu (child.file.getFileName(), std::move (subMenu), true);
+            MenuNode sub { child.file.getFileName(), -1, {} };
+            addFolder (sub.children, child.file, visited);
+            nodes.push_back (std::move (sub));
         }
         else if (isPresetFileName (child.file))
         {
             const auto name = child.file.getFileNameWithoutExtension();
-            popup.addItem (itemCounter + 1, name, true, itemCounter == currentIndex);
+            nodes.push_back ({ name, itemCounter, {} });
             presetNames.set (itemCounter, name);
             presetPaths.set (itemCounter, child.file.getFullPathName());
             ++itemCounter;
         }
+    }
+}
+
+void QV_PresetLibrary::addNodes (juce::PopupMenu& popup, const std::vector<MenuNode>& nodes) const
+{
+    for (const auto& node : nodes)
+    {
+        if (node.entry >= 0)
+        {
+            popup.addItem (node.entry + 1, node.text, true, node.entry == currentIndex);
+            continue;
+        }
+        juce::PopupMenu subMenu;
+        addNodes (subMenu, node.children);
+        popup.addSubMenu (node.text, std::move (subMenu), true);
     }
 }
 
@@ -227,6 +284,9 @@ void QV_PresetLibrary::finishSave (const juce::File& file, std::function<void (b
         // Nothing was saved: the edits are still unsaved, and selecting an
         // entry now would load another preset over them.
         target.presetName = previousName;
+        dialogs.warn ("Preset not saved",
+                      "Subkarn could not write the preset to\n" + file.getFullPathName()
+                          + "\n\nThe folder may be read-only or the disk full. Your sound is unchanged: save it somewhere else.");
         if (done)
             done (false);
         return;
@@ -241,16 +301,19 @@ void QV_PresetLibrary::finishSave (const juce::File& file, std::function<void (b
     if (found >= 0)
         selectEntry (found);
     else
-        showUnlistedPreset();
+        showUnlistedPreset (file);
     if (done)
         done (true);
 }
 
-void QV_PresetLibrary::showUnlistedPreset()
+void QV_PresetLibrary::showUnlistedPreset (const juce::File& file)
 {
-    // A preset saved outside the presets tree has no entry. Selecting one
-    // instead would load that entry over the sound just saved: the instance
-    // keeps its sound and the menu shows the saved file's name.
+    // A preset saved outside the presets tree, or restored by a host from a
+    // file the tree no longer holds, has no entry. Selecting one instead
+    // would name (and later reset to) a preset that is not loaded: the
+    // instance keeps its sound and the menu shows its own name, or the
+    // placeholder when it has none.
+    unlistedFile = file;
     currentIndex = unlistedIndex;
     target.currentPresetIndex = static_cast<float> (unlistedIndex);
     windowPresetName = target.presetName;
@@ -317,6 +380,15 @@ int QV_PresetLibrary::indexOfPresetFile (const juce::File& file) const
 void QV_PresetLibrary::resetPreset (std::function<void (bool)> done)
 {
     const auto index = currentIndex;
+    if (fileOfEntry (index) == juce::File())
+    {
+        // Nothing to go back to (a restored preset whose file is not in the
+        // tree): asking would promise a reset that cannot happen.
+        if (done)
+            done (false);
+        return;
+    }
+
     std::weak_ptr<bool> token = alive;
     dialogs.confirm (resetTitle, resetQuestion, [this, token, index, done = std::move (done)] (bool confirmed)
     {
@@ -351,12 +423,20 @@ void QV_PresetLibrary::loadSelectedPreset()
     target.currentPresetIndex = static_cast<float> (currentIndex);
 }
 
+juce::File QV_PresetLibrary::fileOfEntry (int index) const
+{
+    if (index == unlistedIndex)
+        return unlistedFile;
+    return juce::isPositiveAndBelow (index, presetPaths.size()) ? fileFromStoredPath (presetPaths[index]) : juce::File();
+}
+
 void QV_PresetLibrary::loadEntry (int index)
 {
     // A file that is gone, not a preset, or not ours changes nothing; the
     // menu keeps showing its name.
-    if (juce::isPositiveAndBelow (index, presetPaths.size()))
-        loadPresetInto (target, fileFromStoredPath (presetPaths[index]));
+    const auto file = fileOfEntry (index);
+    if (file != juce::File())
+        loadPresetInto (target, file);
 }
 
 void QV_PresetLibrary::syncFromProcessor()
@@ -366,10 +446,18 @@ void QV_PresetLibrary::syncFromProcessor()
     windowPresetName = wanted;
 
     const auto found = presetNames.indexOf (wanted, false);
-    const auto index = found >= 0 ? found : 1;
-    target.currentPresetIndex = static_cast<float> (index);
-
-    selectEntry (index);
+    if (found >= 0)
+    {
+        target.currentPresetIndex = static_cast<float> (found);
+        selectEntry (found);
+    }
+    else
+    {
+        // The menu names only what is loaded: another entry's name here
+        // would be a preset whose values are not the ones playing. Without
+        // an initial preset nothing was loaded, which the placeholder says.
+        showUnlistedPreset ({});
+    }
     if (! initialRule)
         setModified (settings.presetModified);
 }

@@ -14,6 +14,8 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 class QV_PluginSettings;
 
@@ -42,14 +44,11 @@ public:
     void rebuild (const juce::String& folder);
 
     /** The popup as the menu shows it: the presets tree, a separator and
-        "Open presets folder" (id -1). Refills the lists from index 0 but
-        never shortens them. */
+        "Open presets folder" (id -1). The tree is listed again only when a
+        listed folder changed since the last listing; a new listing refills
+        the lists from index 0 but never shortens them. */
     juce::PopupMenu buildPopup();
 
-    /** Lists a folder into the popup, depth first: sub-folders as sub-menus,
-        ".qvp" files as items with ids counting on from itemCounter + 1. A
-        folder reached a second time (through a link) is left out. */
-    void addFolderToMenu (juce::PopupMenu& popup, const juce::File& folder);
 
     /** The popup's result: an item id selects that entry, -1 shows the
         presets folder, 0 (dismissed) does nothing. */
@@ -103,7 +102,9 @@ public:
     void loadSelectedPreset();
 
     /** Shows the processor's preset (after the window is built and after a
-        host restore) without loading anything. */
+        host restore) without loading anything: its entry, or its name alone
+        when the menu does not list it, or the placeholder when no preset
+        was loaded. */
     void syncFromProcessor();
 
     //==========================================================================
@@ -121,19 +122,41 @@ public:
     static const char* const resetQuestion;
 
 private:
-    void addFolder (juce::PopupMenu& popup, const juce::File& folder, std::set<std::string>& visited);
+    // The listed tree, kept between popups: a folder (entry -1) with its
+    // children, or a preset (its index in the lists).
+    struct MenuNode
+    {
+        juce::String text;
+        int entry = -1;
+        std::vector<MenuNode> children;
+    };
+
+    // Lists the folder at rootPath, depth first: sub-folders as sub-menus,
+    // ".qvp" files as items with ids counting from 1. A folder reached a
+    // second time (through a link) is left out.
+    void scanTree();
+    bool treeChanged() const;
+    void listFolder (std::vector<MenuNode>& nodes, const juce::File& folder);
+    void addFolder (std::vector<MenuNode>& nodes, const juce::File& folder, std::set<std::string>& visited);
+    void addNodes (juce::PopupMenu& popup, const std::vector<MenuNode>& nodes) const;
     void loadEntry (int index);
     int indexOfPresetFile (const juce::File& file) const;
     int entryBefore (int index, int count) const noexcept;
 
     void finishSave (const juce::File& file, std::function<void (bool)> done);
-    void showUnlistedPreset();
+    void showUnlistedPreset (const juce::File& file);
+    juce::File fileOfEntry (int index) const;
     juce::String shownName() const;
 
     PresetTarget& target;
     QV_PluginSettings& settings;
     PresetDialogs& dialogs;
     juce::String shownText;
+    juce::File unlistedFile; // the unlisted preset's file, when it has one
+
+    std::vector<MenuNode> tree;
+    juce::String scannedRoot;
+    std::vector<std::pair<juce::String, std::string>> stamps; // every listed folder and when it last changed
 
     // Answers of dialogs that outlive the library (the window closed while
     // one was open) find this token gone and do nothing.

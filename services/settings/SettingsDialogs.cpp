@@ -28,4 +28,9 @@ void NativeSettingsDialogs::tell (const juce::String& title, const juce::String&
     message->tell (juce::MessageBoxIconType::InfoIcon, title, text, associated);
 }
 
+void NativeSettingsDialogs::warn (const juce::String& title, const juce::String& text)
+{
+    message->tell (juce::MessageBoxIconType::WarningIcon, title, text, associated);
+}
+
 } // namespace quorvia

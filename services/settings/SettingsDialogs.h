@@ -33,6 +33,9 @@ public:
 
     /** A message with an OK button. */
     virtual void tell (const juce::String& title, const juce::String& message) = 0;
+
+    /** The same, for something that went wrong. */
+    virtual void warn (const juce::String& title, const juce::String& message) = 0;
 };
 
 /** JUCE's folder chooser (the platform's own where JUCE has one) and alert
@@ -49,6 +52,7 @@ public:
     void chooseFolder (const juce::String& title, const juce::File& initialLocation,
                        std::function<void (std::optional<juce::File>)> whenChosen) override;
     void tell (const juce::String& title, const juce::String& message) override;
+    void warn (const juce::String& title, const juce::String& message) override;
 
     AsyncFileChooser& getChooser() noexcept { return *chooser; }
     AsyncMessageBox& getMessageBox() noexcept { return *message; }

@@ -1,6 +1,7 @@
 #include "services/settings/SettingsGUI.h"
 
 #include "lookandfeel/EmbeddedFonts.h"
+#include "services/documents/DocumentFiles.h"
 #include "services/settings/QV_PluginSettings.h"
 #include "services/settings/SettingsLook.h"
 
@@ -120,8 +121,17 @@ void SettingsGUI::save()
         settings->usingLegacyParameters = legacySwitch.getToggleState();
         settings->guiSizeSaved = sizeSwitch.getToggleState();
 
-        // A failed write reports nothing; the user restarts either way.
-        settings->save();
+        if (! settings->save())
+        {
+            // The window stays open with the user's choices, so they can pick
+            // another folder or try again once the disk is writable.
+            auto file = quorvia::childOfStoredFolder (settings->settingsPath, settings->settingsFileName);
+            if (file == juce::File())
+                file = quorvia::childOfStoredFolder (settings->defaultSettingsPath, settings->settingsFileName);
+            dialogs.warn (notSavedTitle, juce::String (notSavedMessage) + "\n" + file.getFullPathName()
+                                             + "\n\nThe folder may be read-only or the disk full.");
+            return;
+        }
     }
 
     hideWindow();

@@ -26,6 +26,8 @@ public:
 
     static constexpr const char* restartTitle = "Subkarn";
     static constexpr const char* restartMessage = "Please, restart your DAW to apply the new saved settings.";
+    static constexpr const char* notSavedTitle = "Settings not saved";
+    static constexpr const char* notSavedMessage = "Subkarn could not write its settings to";
 
     void paint (juce::Graphics&) override;
     void resized() override;

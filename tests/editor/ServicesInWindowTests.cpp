@@ -36,13 +36,14 @@ TEST_F (EditorTest, PresetBarStepsThroughTheTreeAndMarksEdits)
     auto& next = get<juce::Button> ("nextButton");
     auto& previous = get<juce::Button> ("prevButton");
 
-    // A new instance without "00 - INIT" shows the second entry without
-    // loading it; the buttons then load as they step (the change reaches
-    // the window later, as any ComboBox change does) and wrap round.
-    EXPECT_EQ (menu.getText(), "B");
+    // A new instance without "00 - INIT" has loaded no preset and names
+    // none (the menu shows its placeholder); the buttons then load as they
+    // step (the change reaches the window later, as any ComboBox change
+    // does) and wrap round.
+    EXPECT_EQ (menu.getText(), "");
     EXPECT_TRUE (processor->presetName.isEmpty());
     const std::pair<juce::Button*, std::pair<const char*, float>> steps[] = {
-        { &next, { "C", 0.3f } }, { &next, { "A", 0.1f } }, { &previous, { "C", 0.3f } }, { &previous, { "B", 0.2f } },
+        { &next, { "A", 0.1f } }, { &next, { "B", 0.2f } }, { &previous, { "A", 0.1f } }, { &previous, { "C", 0.3f } },
     };
     for (auto [button, expected] : steps)
     {
@@ -58,14 +59,14 @@ TEST_F (EditorTest, PresetBarStepsThroughTheTreeAndMarksEdits)
     knob.stoppedDragging();
     editor->getWindow().sliderDragStarted (&knob);
     EXPECT_TRUE (processor->settings->presetModified);
-    EXPECT_EQ (menu.getText(), "B*");
+    EXPECT_EQ (menu.getText(), "C*");
 
     // Randomize changes the randomizable parameters only.
     const auto mixBefore = processor->mixParameter->getValue();
     get<juce::Button> ("randButton").triggerClick();
     pump (50);
     EXPECT_EQ (processor->mixParameter->getValue(), mixBefore);
-    EXPECT_EQ (menu.getText(), "B*");
+    EXPECT_EQ (menu.getText(), "C*");
     bank.deleteRecursively();
 }
 

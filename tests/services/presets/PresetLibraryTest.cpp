@@ -56,6 +56,8 @@ struct AnsweringDialogs final : quorvia::PresetDialogs
     }
 
     void revealFolder (const juce::File& folder) override { revealed.add (folder); }
+    void warn (const juce::String& title, const juce::String& message) override { warned.add (title + " | " + message); }
+    juce::StringArray warned;
 };
 
 juce::String presetText (const juce::String& name, float dry)
@@ -162,10 +164,10 @@ TEST_F (PresetLibrary, ListsOnlyVisiblePresetFiles)
     addPreset (".h.qvp");
     addPreset (".hidden/z.qvp");
     presets.getChildFile ("Empty").createDirectory();
-    openWindow(); // selects the second entry
+    openWindow();
+    library->menuItemChosen (2);
 
     // JUCE greys out a sub-menu without items.
-
     EXPECT_EQ (describe (library->buildPopup()),
                juce::StringArray ({ "[Empty] disabled", "1 x", "2 y +", "---", "-1 Open presets folder" }));
 }
@@ -193,6 +195,7 @@ TEST_F (PresetLibrary, LinksBackIntoTheTreeListEachRealFolderOnce)
     ASSERT_EQ (::symlink (elsewhere.getFullPathName().toRawUTF8(),
                           presets.getChildFile ("Linked").getFullPathName().toRawUTF8()), 0);
     openWindow();
+    library->menuItemChosen (2);
 
     EXPECT_EQ (describe (library->buildPopup()),
                juce::StringArray ({ "1 a", "[Bass]", "  2 b +", "[Linked]", "  3 e", "[Outside]", "  4 o", "---",
@@ -215,6 +218,32 @@ TEST_F (PresetLibrary, PopupsRefillTheListsButOnlyRebuildShortensThem)
 
     library->rebuild (library->rootPath);
     EXPECT_EQ (library->presetNames, juce::StringArray ({ "0", "a" }));
+}
+
+// A big tree takes long to list, so the menu lists it again only when one
+// of its folders changed (its modification time moved).
+TEST_F (PresetLibrary, TheTreeIsListedAgainOnlyWhenAFolderChanged)
+{
+    addPreset ("a.qvp");
+    addPreset ("Bass/b.qvp");
+    const auto hourAgo = juce::Time::getCurrentTime() - juce::RelativeTime::hours (1);
+    const auto setAge = [] (const juce::File& folder, juce::Time when) { ASSERT_TRUE (folder.setLastModificationTime (when)); };
+    setAge (presets, hourAgo);
+    setAge (presets.getChildFile ("Bass"), hourAgo);
+    openWindow();
+    library->menuItemChosen (1);
+    const auto before = describe (library->buildPopup());
+
+    // A file slipped in without the folder's time moving: the kept listing.
+    addPreset ("Bass/c.qvp");
+    setAge (presets.getChildFile ("Bass"), hourAgo);
+    EXPECT_EQ (describe (library->buildPopup()), before);
+
+    // The sub-folder changed: listed again, with the tick where it was.
+    setAge (presets.getChildFile ("Bass"), hourAgo + juce::RelativeTime::minutes (1));
+    EXPECT_EQ (describe (library->buildPopup()),
+               juce::StringArray ({ "1 a +", "[Bass]", "  2 b", "  3 c", "---", "-1 Open presets folder" }));
+    EXPECT_EQ (library->presetNames, juce::StringArray ({ "a", "b", "c" }));
 }
 
 TEST_F (PresetLibrary, PreviousAndNextWrapAround)
@@ -264,6 +293,8 @@ TEST_F (PresetLibrary, ChoosingTheShownEntryLoadsNothing)
 {
     addPreset ("a.qvp", 0.1f);
     addPreset ("b.qvp", 0.2f);
+    processor = std::make_unique<SubkarnAudioProcessor>();
+    processor->presetName = "b";
     openWindow();
     EXPECT_EQ (library->getText(), "b"); // shown by the window's sync, not loaded
     EXPECT_FLOAT_EQ (dry(), 0.5f);
@@ -436,12 +467,16 @@ TEST_F (PresetLibrary, ACancelledOrFailedSaveChangesNothing)
 
     dialogs.saveAnswer.reset();
     EXPECT_FALSE (save());
+    EXPECT_TRUE (dialogs.warned.isEmpty()); // a cancel is no failure
 
     const auto before = existing.loadFileAsString();
     dialogs.saveAnswer = existing;
     const auto saved = subkarn::testing::withTinyFileSizeLimit ([&] { return save(); });
 
     EXPECT_FALSE (saved);
+    ASSERT_EQ (dialogs.warned.size(), 1);
+    EXPECT_TRUE (dialogs.warned[0].startsWith ("Preset not saved | Subkarn could not write the preset to\n" + existing.getFullPathName()))
+        << dialogs.warned[0];
     EXPECT_EQ (existing.loadFileAsString(), before);
     EXPECT_EQ (presets.getNumberOfChildFiles (juce::File::findFiles), 1); // no temporary left behind
     EXPECT_TRUE (processor->settings->presetModified);
@@ -621,11 +656,45 @@ TEST_F (PresetLibrary, SyncShowsTheProcessorsPresetWithoutLoading)
     EXPECT_EQ (library->windowPresetName, "b");
     EXPECT_FLOAT_EQ (dry(), 0.9f);
 
-    // Unknown names fall back to the second entry.
+    // A host restores a preset the tree does not hold: the menu names it,
+    // not another entry, and Reset has no file to go back to, so it asks
+    // nothing and changes nothing.
     processor->presetName = "gone";
     library->syncFromProcessor();
-    EXPECT_EQ (library->currentIndex, 1);
-    EXPECT_EQ (library->getText(), "b*");
+    EXPECT_EQ (library->currentIndex, QV_PresetLibrary::unlistedIndex);
+    EXPECT_EQ (library->getText(), "gone*");
+    dialogs.asked.clear();
+    library->resetPreset();
+    EXPECT_TRUE (dialogs.asked.isEmpty());
+    EXPECT_FLOAT_EQ (dry(), 0.9f);
+    EXPECT_EQ (library->getText(), "gone*");
+
+    // Restored again to one it holds: Reset reloads that one's file.
+    processor->presetName = "a";
+    library->syncFromProcessor();
+    EXPECT_EQ (library->getText(), "a*");
+    library->resetPreset();
+    EXPECT_FLOAT_EQ (dry(), 0.1f);
+    EXPECT_EQ (library->getText(), "a");
+}
+
+// Without an initial preset nothing is loaded at start, and the menu says
+// so with its placeholder rather than naming a preset that is not playing.
+TEST_F (PresetLibrary, AFreshInstanceWithoutAnInitialPresetShowsThePlaceholder)
+{
+    addPreset ("Factory/01 - Sub.qvp", 0.1f);
+    addPreset ("Factory/02 - Two Floors Down.qvp", 0.2f);
+    openWindow();
+
+    EXPECT_EQ (library->currentIndex, QV_PresetLibrary::unlistedIndex);
+    EXPECT_EQ (library->getText(), "");
+    EXPECT_EQ (library->windowPresetName, "");
+    EXPECT_FLOAT_EQ (dry(), 0.5f);
+
+    // Stepping from there starts at the list's ends.
+    library->nextPreset();
+    EXPECT_EQ (library->getText(), "01 - Sub");
+    EXPECT_FLOAT_EQ (dry(), 0.1f);
 }
 
 TEST_F (PresetLibrary, SyncOfAFreshInstanceLooksForTheInitialPreset)

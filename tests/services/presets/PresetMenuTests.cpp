@@ -39,6 +39,7 @@ struct RecordingDialogs final : quorvia::PresetDialogs
     }
 
     void revealFolder (const juce::File& folder) override { revealed.add (folder); }
+    void warn (const juce::String& title, const juce::String&) override { asked.add (title); }
 };
 
 // The window's part: it answers the menu's change notification.
@@ -91,6 +92,7 @@ protected:
         window->addAndMakeVisible (*menu);
         menu->setBounds (200, 20, 450, 54);
         menu->rebuild (processor->settings->presetsPath);
+        processor->presetName = "b"; // as a project restored it
         menu->getLibrary().currentIndex = 0;
         menu->syncFromProcessor();
         menu->addListener (&listener);
@@ -133,7 +135,7 @@ TEST_F (PresetMenuTest, ShowsTheLibrarysTextAndTellsTheWindowLater)
     openWindowWithRecordingDialogs();
     EXPECT_EQ (menu->getName(), "presetMenu");
     EXPECT_EQ (menu->getComponentID(), "presetMenu");
-    EXPECT_EQ (menu->getText(), "b"); // the second entry: a fresh processor has no preset of its own
+    EXPECT_EQ (menu->getText(), "b"); // the processor's preset
 
     menu->getLibrary().selectEntry (0);
     EXPECT_EQ (menu->getText(), "a");

@@ -31,6 +31,8 @@ struct RecordingDialogs final : quorvia::SettingsDialogs
     }
 
     void tell (const juce::String& title, const juce::String& message) override { told.add (title + " | " + message); }
+    void warn (const juce::String& title, const juce::String& message) override { warned.add (title + " | " + message); }
+    juce::StringArray warned;
 };
 
 class SettingsWindowTest : public ::testing::Test
@@ -137,6 +139,27 @@ TEST_F (SettingsWindowTest, SaveWithoutChangesRewritesTheSameDocumentAndAsksForA
     ASSERT_TRUE (waitUntil ([this] { return ! window->isVisible(); }));
     EXPECT_EQ (document(), before);
     EXPECT_EQ (dialogs.told, juce::StringArray ({ "Subkarn | Please, restart your DAW to apply the new saved settings." }));
+}
+
+// A write that fails (a full disk here) is said, naming the file, and the
+// window stays open with the user's choices for another try.
+TEST_F (SettingsWindowTest, AFailedSaveSaysWhereAndKeepsTheWindowOpen)
+{
+    auto& dialogs = openSettings();
+    const auto before = document();
+
+    subkarn::testing::withTinyFileSizeLimit ([&] {
+        click (window->getPanel().saveButton);
+        return waitUntil ([&] { return ! dialogs.warned.isEmpty(); });
+    });
+
+    ASSERT_EQ (dialogs.warned.size(), 1);
+    EXPECT_TRUE (dialogs.warned[0].startsWith ("Settings not saved | Subkarn could not write its settings to\n"
+                                               + scratch.settingsDocument().getFullPathName()))
+        << dialogs.warned[0];
+    EXPECT_TRUE (dialogs.told.isEmpty());
+    EXPECT_TRUE (window->isVisible());
+    EXPECT_EQ (document(), before);
 }
 
 TEST_F (SettingsWindowTest, ChosenFoldersAndSwitchesAreStoredOnlyBySave)
