@@ -376,7 +376,12 @@ void QV_Subkarn_Window::paintOverChildren (juce::Graphics& g)
         quorvia::marks::drawFocusRing (g, bounds.withSizeKeepingCentre (side, side), RingShape::round);
     }
     else if (dynamic_cast<juce::Slider*> (focused) != nullptr)
-        quorvia::marks::drawFocusRing (g, bounds, RingShape::round);
+    {
+        // Round the small knobs rather than over them: their discs fill
+        // their bounds and a ring on them would read as part of the value.
+        const auto isSmall = bounds.getWidth() < 60.0f;
+        quorvia::marks::drawFocusRing (g, isSmall ? bounds.expanded (6.0f) : bounds, RingShape::round);
+    }
     else
         quorvia::marks::drawFocusRing (g, bounds, RingShape::capsule);
 }

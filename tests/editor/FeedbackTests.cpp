@@ -213,8 +213,8 @@ TEST_F (FeedbackTest, TheFocusedControlWearsARing)
         control->grabKeyboardFocus();
         pump (50);
         const auto focused = shot();
-        EXPECT_GE (highlightPixels (focused, areaOf (*control)), 30) << control->getName();
-        if (control == &footswitch)
+        EXPECT_GE (highlightPixels (focused, areaOf (*control).expanded (5)), 30) << control->getName();
+        if (control == &in)
             writePng (focused, "editor-focus-700x540.png");
     }
     EXPECT_LT (highlightPixels (shot(), areaOf (oct1)), 5);
@@ -229,7 +229,7 @@ TEST_F (FeedbackTest, TheFocusedControlWearsARing)
     EXPECT_NE (next, &oct1);
     if (next->getParentComponent() == &ed.getWindow())
     {
-        EXPECT_GE (highlightPixels (shot(), areaOf (*next)), 30) << next->getName();
+        EXPECT_GE (highlightPixels (shot(), areaOf (*next).expanded (5)), 30) << next->getName();
     }
     EXPECT_LT (highlightPixels (shot(), areaOf (oct1)), 5);
 }
@@ -262,6 +262,9 @@ TEST_F (FeedbackTest, LockedKnobsShowAPadlock)
     get ("oct1Slider").grabKeyboardFocus();
     pump (50);
     writePng (shot(), "editor-states-700x540.png");
+    ed.setSize (466, 360);
+    pump (50);
+    writePng (shot(), "editor-states-466x360.png");
     processor->hqParameter->setValue (0.0f);
     processor->oct2Parameter->locked = false;
     processor->outputGainParameter->locked = false;
