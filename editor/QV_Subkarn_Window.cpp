@@ -3,6 +3,7 @@
 
 #include "editor/QV_Subkarn_Window.h"
 
+#include "lookandfeel/ControlMarks.h"
 #include "lookandfeel/EmbeddedFonts.h"
 #include "lookandfeel/Palette.h"
 #include "processor/SubkarnAudioProcessor.h"
@@ -52,6 +53,7 @@ QV_Subkarn_Window::QV_Subkarn_Window (SubkarnAudioProcessor& p)
     circuitLabel2 = std::make_unique<quorvia::QV_ScaledImage>();
     aboutBox = std::make_unique<quorvia::QV_NewAboutComponent>();
     aboutBox->setVisible (false);
+    desktop = std::make_unique<quorvia::DesktopOpenReport> (this);
     settingsWindow = std::make_unique<quorvia::QV_SettingsDocumentWindow> (this, processor.settings.get());
     lookAndFeel = std::make_unique<pluginLookAndFeel>();
     // JUCE draws an empty box's placeholder ("Default" in the preset menu)
@@ -106,12 +108,16 @@ QV_Subkarn_Window::QV_Subkarn_Window (SubkarnAudioProcessor& p)
     presetMenu->getLibrary().currentIndex = 0;
     presetMenu->syncFromProcessor();
     lastSeenStateRestore = processor.lastStateRestoreTime;
+
+    lastLockedMask = lockedMask();
+    juce::Desktop::getInstance().addFocusChangeListener (this);
 }
 
 QV_Subkarn_Window::~QV_Subkarn_Window()
 {
     // Nothing may draw with the look once it is gone; the controls own
     // popups that still point at it.
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
     juce::PopupMenu::dismissAllActiveMenus();
     for (auto* child : getChildren())
         child->setLookAndFeel (nullptr);
@@ -160,6 +166,7 @@ void QV_Subkarn_Window::createTopBar()
     sizes.addItem (sizeDefaultItem, "Default");
     sizes.addItem (sizeBigItem, "Big");
     root->addSubMenu ("Size", sizes);
+    logoMenu->beforePopup = [this] { tickSizeInForce(); };
     root->addSeparator();
     root->addItem (editItem, "Edit");
     logoMenu->addListener (this);
@@ -180,7 +187,9 @@ void QV_Subkarn_Window::createTopBar()
     delButton = std::make_unique<QV_TextButton> (textColour, textColour);
     resetButton = std::make_unique<QV_TextButton> (textColour, textColour);
     randButton = std::make_unique<QV_TextButton> (textColour, textColour);
-    hqButton = std::make_unique<QV_TextButton> (textColour, textColour);
+    // HQ's word changes colour with its state: oversampling adds latency,
+    // so whether it runs must show without hovering or opening anything.
+    hqButton = std::make_unique<QV_TextButton> (textColour, quorvia::palette::highlight);
     styleTopBarButton (*prevButton, "prevButton", glyph (0xf0d9), "Previous Preset");
     styleTopBarButton (*nextButton, "nextButton", glyph (0xf0da), "Next Preset");
     styleTopBarButton (*saveButton, "saveButton", glyph (0xf0c7), "Save Preset");
@@ -333,6 +342,66 @@ void QV_Subkarn_Window::paint (juce::Graphics& g)
         g.drawImageAt (backgroundImage, 0, 0);
     else
         g.fillAll (quorvia::palette::backdrop);
+}
+
+void QV_Subkarn_Window::paintOverChildren (juce::Graphics& g)
+{
+    using quorvia::marks::RingShape;
+
+    // A padlock on each locked knob: at the pedal knobs' upper outer
+    // corner (away from the LED), beside the small ones.
+    for (auto* knob : knobList)
+        if (auto* parameter = knob->getParameter(); parameter != nullptr && parameter->locked.load())
+        {
+            const auto b = knob->getBoundsInParent().toFloat();
+            const auto side = b.getWidth() * 0.26f;
+            const auto outerX = b.getCentreX() < static_cast<float> (getWidth()) * 0.5f ? b.getX() : b.getRight() - side;
+            quorvia::marks::drawLockMark (g, { outerX, b.getY(), side, side });
+        }
+    for (auto* knob : { inKnob.get(), outKnob.get(), mixKnob.get(), trackKnob.get() })
+        if (auto* parameter = knob->getParameter(); parameter != nullptr && parameter->locked.load())
+        {
+            const auto b = knob->getBoundsInParent().toFloat();
+            quorvia::marks::drawLockMark (g, { b.getRight() + 3.0f, b.getCentreY() - 11.0f, 22.0f, 22.0f });
+        }
+
+    // The ring around the control that has the keyboard. The footswitch's
+    // picture is mostly transparent: the ring goes round the switch itself.
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    if (focused == nullptr || focused->getParentComponent() != this || ! focused->isVisible())
+        return;
+    const auto bounds = focused->getBoundsInParent().toFloat();
+    if (focused == footswitch.get())
+    {
+        const auto side = bounds.getWidth() * 0.38f;
+        quorvia::marks::drawFocusRing (g, bounds.withSizeKeepingCentre (side, side), RingShape::round);
+    }
+    else if (dynamic_cast<juce::Slider*> (focused) != nullptr)
+    {
+        // Round the small knobs rather than over them: their discs fill
+        // their bounds and a ring on them would read as part of the value.
+        const auto isSmall = bounds.getWidth() < 60.0f;
+        quorvia::marks::drawFocusRing (g, isSmall ? bounds.expanded (6.0f) : bounds, RingShape::round);
+    }
+    else
+        quorvia::marks::drawFocusRing (g, bounds, RingShape::capsule);
+}
+
+void QV_Subkarn_Window::globalFocusChanged (juce::Component*)
+{
+    repaint();
+}
+
+juce::uint32 QV_Subkarn_Window::lockedMask() const
+{
+    juce::uint32 mask = 0;
+    for (auto* slider : { static_cast<juce::Slider*> (oct1Slider.get()), static_cast<juce::Slider*> (oct2Slider.get()),
+                          static_cast<juce::Slider*> (octDrySlider.get()), static_cast<juce::Slider*> (inKnob.get()),
+                          static_cast<juce::Slider*> (outKnob.get()), static_cast<juce::Slider*> (mixKnob.get()),
+                          static_cast<juce::Slider*> (trackKnob.get()) })
+        if (auto* parameter = parameterFor (slider); parameter != nullptr && parameter->locked.load())
+            mask |= 1u << parameter->getParameterIndex();
+    return mask;
 }
 
 void QV_Subkarn_Window::resized()

@@ -16,6 +16,7 @@
 #include "lookandfeel/QV_TextButton.h"
 #include "lookandfeel/pluginLookAndFeel.h"
 #include "services/about/QV_NewAboutComponent.h"
+#include "services/desktop/DesktopOpenReport.h"
 #include "services/newsfeed/QV_NewsFeedComponent.h"
 #include "services/presets/QV_PresetMenu.h"
 #include "services/settings/QV_SettingsDocumentWindow.h"
@@ -30,13 +31,15 @@ class QV_NewFloatParameter;
 class QV_Subkarn_Window final : public juce::Component,
                                 public juce::Slider::Listener,
                                 public juce::ComboBox::Listener,
-                                public juce::Button::Listener
+                                public juce::Button::Listener,
+                                private juce::FocusChangeListener
 {
 public:
     explicit QV_Subkarn_Window (SubkarnAudioProcessor& processor);
     ~QV_Subkarn_Window() override;
 
     void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
     void resized() override;
 
     void sliderValueChanged (juce::Slider*) override;
@@ -69,6 +72,9 @@ public:
         editItem = 999
     };
     void runLogoMenuItem (int itemId);
+    quorvia::DesktopOpenReport& getDesktop() noexcept { return *desktop; }
+    // The size item that names the editor's size, or 0 for a size between.
+    int sizeItemInForce() const;
 
     // While on, the knobs, LED and footswitch are moved instead of played.
     void setLayoutEditMode (bool shouldBeOn);
@@ -90,6 +96,9 @@ private:
     QV_NewFloatParameter* parameterFor (const juce::Slider* slider) const;
     quorvia::QV_ColorKnob* colourKnobFor (const juce::Slider* slider) const;
     void togglePowerOrHq (QV_NewFloatParameter& parameter);
+    void globalFocusChanged (juce::Component*) override;
+    void tickSizeInForce();
+    juce::uint32 lockedMask() const;
     void markPresetModified();
     void setEditorSize (int width, int height);
     void synchroniseLocks();
@@ -106,6 +115,8 @@ private:
     std::unique_ptr<quorvia::QV_ScaledImage> pedalImage, circuitLabel1, circuitLabel2;
     std::unique_ptr<quorvia::QV_NewAboutComponent> aboutBox;
     std::unique_ptr<quorvia::QV_SettingsDocumentWindow> settingsWindow;
+    // The logo menu's pages, and a message when the desktop cannot open one.
+    std::unique_ptr<quorvia::DesktopOpenReport> desktop;
 
     std::unique_ptr<juce::Drawable> logoDrawable;
     std::unique_ptr<quorvia::QV_ComboBox> logoMenu;
@@ -125,6 +136,13 @@ private:
     juce::Array<quorvia::FilmStripKnob*> knobList;
     juce::Array<QV_Animation*> animationList;
     juce::Array<quorvia::QV_ImageButton*> imageButtonList;
+
+    // The knob whose drag, wheel step, key or reset is under way, and
+    // whether its host gesture has begun: it begins with the first change,
+    // so a click that moves nothing tells the host nothing.
+    juce::Slider* gestureSlider = nullptr;
+    bool gestureBegun = false;
+    juce::uint32 lastLockedMask = 0;
 
     bool layoutEditMode = false;
     bool firstTickDone = false;

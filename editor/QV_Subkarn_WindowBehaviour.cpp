@@ -7,30 +7,21 @@
 #include "editor/WebAddresses.h"
 #include "processor/SubkarnAudioProcessor.h"
 #include "resources/SubkarnAssets.h"
-#include "services/desktop/OpenWebAddress.h"
 
 
 using subkarn::assets::Picture;
-
-namespace
-{
-void openPage (const char* address)
-{
-    quorvia::openWebAddress (juce::String (address));
-}
-} // namespace
 
 //==============================================================================
 void QV_Subkarn_Window::runLogoMenuItem (int itemId)
 {
     switch (itemId)
     {
-        case visitWebsiteItem: openPage (subkarn::web::makerSite); break;
-        case openManualItem: openPage (subkarn::web::manual); break;
-        case videosItem: openPage (subkarn::web::videos); break;
-        case socialPageItem: openPage (subkarn::web::socialPage); break;
-        case userGroupItem: openPage (subkarn::web::userGroup); break;
-        case userAreaItem: openPage (subkarn::web::userArea); break;
+        case visitWebsiteItem: desktop->openWebAddress ("the Quorvia website", subkarn::web::makerSite); break;
+        case openManualItem: desktop->openWebAddress ("the online manual", subkarn::web::manual); break;
+        case videosItem: desktop->openWebAddress ("the Quorvia YouTube page", subkarn::web::videos); break;
+        case socialPageItem: desktop->openWebAddress ("the Facebook page", subkarn::web::socialPage); break;
+        case userGroupItem: desktop->openWebAddress ("the Facebook user group", subkarn::web::userGroup); break;
+        case userAreaItem: desktop->openWebAddress ("the Quorvia user area", subkarn::web::userArea); break;
         case sizeSmallItem: setEditorSize (subkarn::editor::minimumWidth, subkarn::editor::minimumHeight); break;
         case sizeDefaultItem: setEditorSize (subkarn::editor::defaultWidth, subkarn::editor::defaultHeight); break;
         case sizeBigItem: setEditorSize (subkarn::editor::maximumWidth, subkarn::editor::maximumHeight); break;
@@ -41,6 +32,32 @@ void QV_Subkarn_Window::runLogoMenuItem (int itemId)
         case settingsItem: settingsWindow->showSettings(); break;
         case editItem: setLayoutEditMode (! layoutEditMode); break;
         default: break;
+    }
+}
+
+int QV_Subkarn_Window::sizeItemInForce() const
+{
+    using namespace subkarn::editor;
+    const auto* editor = findParentComponentOfClass<juce::AudioProcessorEditor>();
+    if (editor == nullptr)
+        return 0;
+    const std::pair<int, int> sizes[] = { { sizeSmallItem, minimumWidth },
+                                          { sizeDefaultItem, defaultWidth },
+                                          { sizeBigItem, maximumWidth } };
+    for (auto [item, width] : sizes)
+        if (editor->getWidth() == width)
+            return item;
+    return 0;
+}
+
+void QV_Subkarn_Window::tickSizeInForce()
+{
+    const auto inForce = sizeItemInForce();
+    for (juce::PopupMenu::MenuItemIterator it (*logoMenu->getRootMenu(), true); it.next();)
+    {
+        auto& item = it.getItem();
+        if (item.itemID == sizeSmallItem || item.itemID == sizeDefaultItem || item.itemID == sizeBigItem)
+            item.isTicked = item.itemID == inForce;
     }
 }
 
@@ -101,31 +118,52 @@ void QV_Subkarn_Window::markPresetModified()
     presetMenu->setModified (true);
 }
 
+// Every change of a knob the user makes (drag, wheel, key, typed value,
+// double-click or Alt-click reset) arrives here between a drag start and
+// end, which JUCE and our knobs send around each of them. The host gesture
+// opens with the first value that differs and closes with the drag's end;
+// a change outside any drag is a gesture of its own.
 void QV_Subkarn_Window::sliderValueChanged (juce::Slider* slider)
 {
     auto* parameter = parameterFor (slider);
     if (parameter == nullptr)
         return;
-    parameter->setValueNotifyingHost (static_cast<float> (slider->getValue()));
+    const auto value = static_cast<float> (slider->getValue());
+    if (value == parameter->getValue())
+        return;
+
+    const auto withinDrag = slider == gestureSlider;
+    if (! withinDrag || ! gestureBegun)
+        parameter->beginChangeGesture();
+    gestureBegun = withinDrag;
+    parameter->setValueNotifyingHost (value);
+    if (! withinDrag)
+        parameter->endChangeGesture();
+
+    markPresetModified();
     if (auto* colourKnob = colourKnobFor (slider))
         colourKnob->showValueDisplay();
 }
 
 void QV_Subkarn_Window::sliderDragStarted (juce::Slider* slider)
 {
-    if (auto* parameter = parameterFor (slider))
-    {
-        parameter->beginChangeGesture();
-        if (auto* colourKnob = colourKnobFor (slider))
-            colourKnob->showValueDisplay();
-    }
-    markPresetModified();
+    if (parameterFor (slider) == nullptr)
+        return;
+    gestureSlider = slider;
+    gestureBegun = false;
+    if (auto* colourKnob = colourKnobFor (slider))
+        colourKnob->showValueDisplay();
 }
 
 void QV_Subkarn_Window::sliderDragEnded (juce::Slider* slider)
 {
-    if (auto* parameter = parameterFor (slider))
-        parameter->endChangeGesture();
+    if (slider != gestureSlider)
+        return;
+    if (gestureBegun)
+        if (auto* parameter = parameterFor (slider))
+            parameter->endChangeGesture();
+    gestureSlider = nullptr;
+    gestureBegun = false;
 }
 
 void QV_Subkarn_Window::comboBoxChanged (juce::ComboBox* box)
@@ -149,7 +187,7 @@ void QV_Subkarn_Window::comboBoxChanged (juce::ComboBox* box)
     if (box == circuitMenu.get())
     {
         const auto id = circuitMenu->getSelectedId();
-        if (id <= 0)
+        if (id <= 0 || id - 1 == subkarn::circuitForValue (processor.circuitParameter->getValue()))
             return;
         // One gesture around the change, so hosts record it as automation
         // like any knob turn.
@@ -157,6 +195,7 @@ void QV_Subkarn_Window::comboBoxChanged (juce::ComboBox* box)
         circuit.beginChangeGesture();
         circuit.setRealValueNotifyingHost (static_cast<float> (id - 1));
         circuit.endChangeGesture();
+        markPresetModified();
         // The plates follow the menu at once, not only once the audio thread
         // has applied the circuit: a host that is not processing (stopped
         // transport, a sleeping track, a Standalone without an audio device)
@@ -218,6 +257,13 @@ void QV_Subkarn_Window::synchroniseLocks()
     }
     for (auto index : withoutMenu)
         processor.parameterLocks[static_cast<size_t> (index)] = false;
+
+    // The padlocks follow a lock chosen in a knob's menu or restored.
+    if (const auto mask = lockedMask(); mask != lastLockedMask)
+    {
+        lastLockedMask = mask;
+        repaint();
+    }
 }
 
 void QV_Subkarn_Window::handOverNews()

@@ -18,6 +18,11 @@ inline const juce::Colour text { 0xfff0e9de };
 inline const juce::Colour shade { 0xff3f3f3f };
 inline const juce::Colour panel = shade.withAlpha (static_cast<juce::uint8> (0xf2));
 
+// What is switched on or has the keyboard: HQ's word while oversampling
+// runs, the ring around the focused control. Warm enough to tell from the
+// cream text at the smallest size, where HQ is a few pixels high.
+inline const juce::Colour highlight { 0xffffa928 };
+
 // Typed values: the selection and the caret.
 inline const juce::Colour editorHighlight { 0xffdedddd };
 inline const juce::Colour editorOutline { 0xff313030 };

@@ -64,7 +64,14 @@ juce::String QV_NewFloatParameter::getText (float normalised, int) const
         case subkarn::ParameterKind::continuous:
             break;
     }
-    return juce::String (static_cast<double> (toRealValue (normalised)), 1) + " " + unitLabel;
+    // Rounded to the tenth shown before formatting, and a rounded zero made
+    // positive: a value just below 0 dB would otherwise read "-0.0 dB",
+    // which reads back as 0 dB and gives another text (a host's text round
+    // trip), and shows a sign that means nothing.
+    auto shown = std::round (static_cast<double> (toRealValue (normalised)) * 10.0) / 10.0;
+    if (shown == 0.0 || ! std::isfinite (shown))
+        shown = 0.0;
+    return juce::String (shown, 1) + " " + unitLabel;
 }
 
 float QV_NewFloatParameter::getValueForText (const juce::String& text) const

@@ -3,6 +3,7 @@
 #include "editor/controls/ControlGeometry.h"
 #include "editor/controls/FilmStripPainter.h"
 #include "editor/controls/KnobPopupDisplayComponent.h"
+#include "editor/controls/KnobKeys.h"
 #include "editor/controls/KnobPopupEditorComponent.h"
 #include "editor/controls/ParameterText.h"
 #include "editor/controls/QV_ControlContextualMenu.h"
@@ -294,6 +295,18 @@ double FilmStripKnob::getValueFromText (const juce::String& text)
 juce::String FilmStripKnob::getTextFromValue (double value)
 {
     return parameterText::textFromValue (*this, parameter, value);
+}
+
+bool FilmStripKnob::keyPressed (const juce::KeyPress& key)
+{
+    // In the layout edit mode the key listener has moved the knob already.
+    if (dragMode.isOn() || ! isEnabled())
+        return false;
+    if (! knobKeys::turn (*this, key))
+        return false;
+    if (valueBubble != nullptr && valueBubble->isVisible())
+        refreshBubble();
+    return true;
 }
 
 bool FilmStripKnob::keyPressed (const juce::KeyPress& key, juce::Component*)

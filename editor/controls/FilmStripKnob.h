@@ -58,7 +58,7 @@ public:
     double getValueFromText (const juce::String& text) override;
     juce::String getTextFromValue (double value) override;
 
-    using juce::Slider::keyPressed;
+    bool keyPressed (const juce::KeyPress& key) override;
     bool keyPressed (const juce::KeyPress& key, juce::Component* originatingComponent) override;
     void timerCallback() override;
 

@@ -1,5 +1,6 @@
 #include "editor/controls/QV_ColorKnob.h"
 
+#include "editor/controls/KnobKeys.h"
 #include "editor/controls/ParameterText.h"
 #include "editor/controls/QV_ControlContextualMenu.h"
 
@@ -12,6 +13,7 @@ QV_ColorKnob::QV_ColorKnob (juce::Colour bodyColour, juce::Colour fillColour,
 {
     setSliderStyle (juce::Slider::RotaryVerticalDrag);
     setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
+    setWantsKeyboardFocus (true);
 
     ownLookAndFeel->setColour (juce::Slider::backgroundColourId, bodyColour);
     ownLookAndFeel->setColour (juce::Slider::rotarySliderFillColourId, fillColour);
@@ -48,16 +50,17 @@ void QV_ColorKnob::showValueDisplay()
 
 void QV_ColorKnob::timerCallback()
 {
-    if (valueDisplayOn && ! isMouseButtonDown())
-    {
-        // A change made without a held button (wheel, reset) shows for one
-        // period; a held button keeps it up.
-        valueDisplayOn = false;
-        stopTimer();
-    }
-    else if (hovering)
+    // Resting on the knob shows the value until the pointer leaves, also
+    // after a wheel step or a reset made there. A change made from
+    // elsewhere (a key) shows for one period; a held button keeps it up.
+    if (hovering)
     {
         valueDisplayOn = true;
+        stopTimer();
+    }
+    else if (valueDisplayOn && ! isMouseButtonDown())
+    {
+        valueDisplayOn = false;
         stopTimer();
     }
 }
@@ -109,6 +112,11 @@ void QV_ColorKnob::mouseDoubleClick (const juce::MouseEvent& e)
     }
 
     juce::Slider::mouseDoubleClick (e);
+}
+
+bool QV_ColorKnob::keyPressed (const juce::KeyPress& key)
+{
+    return isEnabled() && knobKeys::turn (*this, key);
 }
 
 double QV_ColorKnob::getValueFromText (const juce::String& text)

@@ -13,7 +13,8 @@ class QV_ControlContextualMenu;
 
 // The small vector knob of the bottom row. Its value is shown by the window
 // in the caption above it while the knob is being changed or has been
-// hovered for a moment; this class keeps the flag that says so.
+// hovered for a moment, and stays while the pointer rests on it; this class
+// keeps the flag that says so. It takes the keyboard like the large knobs.
 class QV_ColorKnob : public juce::Slider, public juce::Timer
 {
 public:
@@ -43,6 +44,7 @@ public:
     void mouseExit (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDoubleClick (const juce::MouseEvent&) override;
+    bool keyPressed (const juce::KeyPress&) override;
     double getValueFromText (const juce::String& text) override;
     juce::String getTextFromValue (double value) override;
     void timerCallback() override;

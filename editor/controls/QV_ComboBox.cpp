@@ -12,6 +12,13 @@ QV_ComboBox::~QV_ComboBox()
     stopTimer();
 }
 
+void QV_ComboBox::showPopup()
+{
+    if (beforePopup)
+        beforePopup();
+    juce::ComboBox::showPopup();
+}
+
 void QV_ComboBox::timerCallback()
 {
     stopTimer();

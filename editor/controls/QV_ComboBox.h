@@ -2,10 +2,13 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+
 namespace quorvia
 {
-// The combo box of the logo and circuit menus. It adds nothing to JUCE's
-// own here; its look comes from the window's look and feel, by its name.
+// The combo box of the logo and circuit menus: JUCE's own, with a chance
+// for its owner to bring the items up to date (ticks) right before the
+// popup opens. Its look comes from the window's look and feel, by its name.
 class QV_ComboBox : public juce::ComboBox, public juce::Timer
 {
 public:
@@ -13,6 +16,10 @@ public:
     ~QV_ComboBox() override;
 
     void timerCallback() override;
+    void showPopup() override;
+
+    // Runs before every popup.
+    std::function<void()> beforePopup;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QV_ComboBox)

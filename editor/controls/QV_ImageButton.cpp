@@ -50,6 +50,9 @@ void QV_ImageButton::mouseDown (const juce::MouseEvent& e)
         return;
     }
 
+    if (isOtherThanLeftButton (e))
+        return;
+
     juce::ImageButton::mouseDown (e);
 }
 
@@ -60,6 +63,9 @@ void QV_ImageButton::mouseDrag (const juce::MouseEvent& e)
         dragMode.drag (*this, e);
         return;
     }
+
+    if (isOtherThanLeftButton (e))
+        return;
 
     juce::ImageButton::mouseDrag (e);
 }
@@ -72,6 +78,9 @@ void QV_ImageButton::mouseUp (const juce::MouseEvent& e)
         return;
     }
 
+    if (isOtherThanLeftButton (e))
+        return;
+
     juce::ImageButton::mouseUp (e);
 }
 
@@ -83,6 +92,12 @@ void QV_ImageButton::mouseWheelMove (const juce::MouseEvent&, const juce::MouseW
 bool QV_ImageButton::keyPressed (const juce::KeyPress& key, juce::Component*)
 {
     return dragMode.isOn() && LayoutDragMode::nudge (*this, key);
+}
+
+bool QV_ImageButton::isOtherThanLeftButton (const juce::MouseEvent& e) noexcept
+{
+    // On a release JUCE reports the buttons held just before it.
+    return e.mods.isRightButtonDown() || e.mods.isMiddleButtonDown();
 }
 
 void QV_ImageButton::timerCallback()

@@ -12,9 +12,10 @@ namespace quorvia
 class QV_ControlContextualMenu;
 
 // A picture button (the footswitch): the pressed picture while held down,
-// the normal one otherwise; a release over it clicks. It carries a
-// parameter menu object when given a parameter, but never opens it: a
-// right-click is an ordinary click.
+// the normal one otherwise; a release of the left button over it clicks.
+// It carries a parameter menu object when given a parameter, but never
+// opens it; other buttons do nothing, so a right-click meant for a menu
+// never switches the effect.
 class QV_ImageButton : public juce::ImageButton, public juce::KeyListener, public juce::Timer
 {
 public:
@@ -41,6 +42,8 @@ public:
     void timerCallback() override;
 
 private:
+    static bool isOtherThanLeftButton (const juce::MouseEvent&) noexcept;
+
     LayoutDragMode dragMode;
     int parameterIndex = -1;
     QV_FloatParameterBase* parameter = nullptr;

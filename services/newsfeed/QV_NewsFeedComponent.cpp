@@ -22,12 +22,6 @@ bool isWebAddress (const juce::String& address)
     return address.startsWithIgnoreCase ("http://") || address.startsWithIgnoreCase ("https://");
 }
 
-// Pages go through the opener that checks the address strictly and starts
-// the browser without a shell.
-void openInBrowser (const juce::String& address)
-{
-    openWebAddress (address);
-}
 
 juce::Image starIcon()
 {
@@ -71,7 +65,7 @@ void QV_NewsFeedComponent::notificationIcon::paint (juce::Graphics& g)
 //==============================================================================
 QV_NewsFeedComponent::QV_NewsFeedComponent (juce::Colour colourOfGlyph)
     : glyphColour (colourOfGlyph),
-      openWebPage (openInBrowser)
+      openWebPage ([this] (const juce::String& address) { desktop.openWebAddress ("the news item's page", address); })
 {
     setName ("newsButton");
     addAndMakeVisible (badge);
@@ -94,7 +88,9 @@ void QV_NewsFeedComponent::showFeed (const QV_NewsfeedProcessor& feed)
 
 juce::Rectangle<int> QV_NewsFeedComponent::badgeBounds (int buttonWidth) noexcept
 {
-    return { buttonWidth / 2, 4, buttonWidth / 3, buttonWidth / 3 };
+    // Low enough that it stays inside the window, whose top edge the bell
+    // button reaches past (its glyph sits level with the preset bar).
+    return { buttonWidth / 2, buttonWidth / 8, buttonWidth / 3, buttonWidth / 3 };
 }
 
 //==============================================================================

@@ -7,6 +7,7 @@
 // has been open with the pointer still on the bell for two seconds,
 // newsOpened tells the editor to mark everything read.
 
+#include "services/desktop/DesktopOpenReport.h"
 #include "services/newsfeed/NewsItem.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -90,8 +91,12 @@ public:
     int glyphHeight = 12;
     notificationIcon badge;
 
-    /** Opens a page in the browser; the shell-free opener unless replaced
-        (tests). Only ever handed http and https addresses. */
+    /** Opens the pages of chosen items, and says so in a message box when
+        the desktop cannot. */
+    DesktopOpenReport desktop { this };
+
+    /** Opens a page in the browser; the shell-free opener through `desktop`
+        unless replaced (tests). Only ever handed http and https addresses. */
     std::function<void (const juce::String& address)> openWebPage;
 
 private:

@@ -2,7 +2,7 @@
 
 #include "services/desktop/AsyncFileChooser.h"
 #include "services/desktop/AsyncMessageBox.h"
-#include "services/desktop/RevealFolder.h"
+#include "services/desktop/DesktopOpenReport.h"
 
 namespace quorvia
 {
@@ -67,7 +67,10 @@ void NativePresetDialogs::confirm (const juce::String& title, const juce::String
 
 void NativePresetDialogs::revealFolder (const juce::File& folder)
 {
-    quorvia::revealFolder (folder);
+    // A desktop without an opener, or whose opener fails, says so.
+    if (desktop == nullptr)
+        desktop = std::make_unique<DesktopOpenReport> (associated);
+    desktop->revealFolder ("the presets folder", folder);
 }
 
 void NativePresetDialogs::warn (const juce::String& title, const juce::String& message)

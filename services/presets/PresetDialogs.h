@@ -24,6 +24,7 @@ namespace quorvia
 
 class AsyncFileChooser;
 class AsyncMessageBox;
+class DesktopOpenReport;
 
 class PresetDialogs
 {
@@ -76,6 +77,7 @@ private:
     std::unique_ptr<AsyncMessageBox> question;
     std::unique_ptr<AsyncMessageBox> overwriteQuestion;
     std::unique_ptr<AsyncMessageBox> warning;
+    std::unique_ptr<DesktopOpenReport> desktop;
 };
 
 } // namespace quorvia

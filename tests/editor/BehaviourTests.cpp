@@ -10,24 +10,6 @@ using namespace subkarn::test;
 
 namespace
 {
-// Everything a parameter tells its listeners (the host among them).
-struct Recorder final : juce::AudioProcessorParameter::Listener
-{
-    explicit Recorder (juce::AudioProcessorParameter& p) : parameter (p) { parameter.addListener (this); }
-    ~Recorder() override { parameter.removeListener (this); }
-
-    void parameterValueChanged (int, float v) override { events.push_back ({ 'v', v }); }
-    void parameterGestureChanged (int, bool starting) override { events.push_back ({ starting ? 'b' : 'e', 0.0f }); }
-
-    int count (char kind) const
-    {
-        return static_cast<int> (std::count_if (events.begin(), events.end(), [kind] (auto& e) { return e.first == kind; }));
-    }
-
-    juce::AudioProcessorParameter& parameter;
-    std::vector<std::pair<char, float>> events;
-};
-
 // The audio thread's refresh: it applies a changed circuit and raises the
 // flag the window polls.
 void runOneBlock (SubkarnAudioProcessor& p)

@@ -6,11 +6,44 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 #include <stdexcept>
 
 namespace subkarn::test
 {
+// Everything a parameter tells its listeners, the host's wrapper among
+// them: 'b' and 'e' for a gesture's begin and end, 'v' with each value.
+struct Recorder final : juce::AudioProcessorParameter::Listener
+{
+    explicit Recorder (juce::AudioProcessorParameter& p) : parameter (p) { parameter.addListener (this); }
+    ~Recorder() override { parameter.removeListener (this); }
+
+    void parameterValueChanged (int, float v) override { events.push_back ({ 'v', v }); }
+    void parameterGestureChanged (int, bool starting) override { events.push_back ({ starting ? 'b' : 'e', 0.0f }); }
+
+    int count (char kind) const
+    {
+        return static_cast<int> (std::count_if (events.begin(), events.end(), [kind] (auto& e) { return e.first == kind; }));
+    }
+
+    // The kinds in order with the values run together: "bve" for one
+    // gesture around any number of values, "" for nothing.
+    std::string shape() const
+    {
+        std::string s;
+        for (auto& e : events)
+            if (e.first != 'v' || s.empty() || s.back() != 'v')
+                s += e.first;
+        return s;
+    }
+
+    juce::AudioProcessorParameter& parameter;
+    std::vector<std::pair<char, float>> events;
+};
+
 // A fresh processor per test, its editor opened the way a host does
 // (createEditorIfNeeded) and shown in a top-level window of its own.
 class EditorTest : public ::testing::Test

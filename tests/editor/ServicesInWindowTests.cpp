@@ -55,9 +55,10 @@ TEST_F (EditorTest, PresetBarStepsThroughTheTreeAndMarksEdits)
 
     // A change from the editor marks the preset edited.
     auto& knob = get<juce::Slider> ("oct2Slider");
-    knob.startedDragging();
-    knob.stoppedDragging();
-    editor->getWindow().sliderDragStarted (&knob);
+    {
+        const juce::Slider::ScopedDragNotification drag (knob);
+        knob.setValue (0.9, juce::sendNotificationSync);
+    }
     EXPECT_TRUE (processor->settings->presetModified);
     EXPECT_EQ (menu.getText(), "C*");
 

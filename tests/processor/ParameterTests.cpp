@@ -91,6 +91,46 @@ TEST (Parameters, TextToValue)
     }
 }
 
+// A host's validator reads every text back and asks for the same text
+// again: values just below a zero of the range once gave "-0.0 dB", which
+// reads back as 0 dB and shows "0.0 dB".
+TEST (Parameters, ValueTextsRoundTripAndShowNoNegativeZero)
+{
+    struct Case { int index; float normalised; const char* text; };
+    const Case nearZero[] = {
+        { 6, 0.5f - 1.0e-6f, "0.0 dB" },
+        { 6, 0.499f, "0.0 dB" },       // -0.048 dB
+        { 7, 0.4990f, "0.0 dB" },
+        { 7, 0.5f + 1.0e-6f, "0.0 dB" },
+        { 7, 0.4985f, "-0.1 dB" },     // -0.072 dB: a real tenth keeps its sign
+        { 2, -1.0e-7f, "0.0 %" },      // a host's value a hair below the range
+        { 5, 1.0e-7f, "0.0 %" },
+    };
+    auto p = makeProcessor();
+    for (const auto& c : nearZero)
+    {
+        SCOPED_TRACE (std::to_string (c.index) + " at " + std::to_string (c.normalised));
+        EXPECT_EQ (p->parameter (c.index).getText (c.normalised, 1024), c.text);
+    }
+
+    // Every continuous parameter, across its range: text to value to text
+    // gives the same text, and no text starts with "-0.0".
+    for (const auto& row : subkarn::parameterTable)
+    {
+        if (row.kind != subkarn::ParameterKind::continuous)
+            continue;
+        auto& param = p->parameter (row.index);
+        for (int k = 0; k <= 4000; ++k)
+        {
+            const auto v = static_cast<float> (k) / 4000.0f;
+            const auto text = param.getText (v, 1024);
+            SCOPED_TRACE (std::string (row.identifier) + " " + text.toStdString());
+            EXPECT_FALSE (text.startsWith ("-0.0 "));
+            EXPECT_EQ (param.getText (param.getValueForText (text), 1024), text);
+        }
+    }
+}
+
 TEST (Parameters, CircuitIsCappedToTheSevenCircuitsAndTruncatedUntilRefresh)
 {
     auto p = makeProcessor();

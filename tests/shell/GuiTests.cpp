@@ -523,6 +523,52 @@ TEST_F (ProductWindowTest, DraggingAKnobSendsTheHostOneGestureOfValues)
     gui (*instance)->destroy (instance->get());
 }
 
+// The keyboard through the host's window: a click that moves nothing tells
+// the host nothing (it only gives the knob the keyboard); each key that
+// turns the knob is one gesture around one value.
+TEST_F (ProductWindowTest, KeysOnAFocusedKnobAreOneGestureEachAndAStillClickIsNone)
+{
+    host::Host h;
+    auto instance = create (h);
+    std::unique_ptr<test::X11HostWindow> window;
+    std::uint32_t w = 0, hgt = 0;
+    open (h, *instance, window, w, hgt);
+    const auto oct1 = test::hashId ("OCT1");
+    const auto before = instance->value (oct1);
+
+    struct Step { const char* xdotool; double expected; };
+    const Step steps[] = {
+        { "xdotool mousemove 410 121 sleep 0.2 click 1 sleep 0.2 mousemove 1200 1000", -1.0 },
+        { "xdotool key Prior", before + 0.1 },
+        { "xdotool key End", 1.0 },
+        { "xdotool key End", -1.0 }, // at the end already: nothing to tell
+        { "xdotool key Home", 0.0 },
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.xdotool);
+        runWhilePumping (h, *instance, step.xdotool);
+        runFor (h, { instance.get() }, 200);
+        instance->flush();
+
+        std::vector<host::OutputEvent> forOct1;
+        for (const auto& e : instance->lastOutputEvents)
+            if (e.paramId == oct1)
+                forOct1.push_back (e);
+        if (step.expected < 0.0)
+        {
+            EXPECT_TRUE (forOct1.empty());
+            continue;
+        }
+        ASSERT_EQ (forOct1.size(), 3u);
+        EXPECT_EQ (forOct1[0].type, CLAP_EVENT_PARAM_GESTURE_BEGIN);
+        EXPECT_EQ (forOct1[1].type, CLAP_EVENT_PARAM_VALUE);
+        EXPECT_NEAR (forOct1[1].value, step.expected, 1.0e-6);
+        EXPECT_EQ (forOct1[2].type, CLAP_EVENT_PARAM_GESTURE_END);
+    }
+    gui (*instance)->destroy (instance->get());
+}
+
 TEST_F (ProductWindowTest, TwoInstancesShowTheirOwnValues)
 {
     host::Host h;

@@ -120,3 +120,16 @@ TEST_F (ColourKnobTest, DoubleClickResetsButShiftDoubleClickDoesNot)
     hand.doubleClick();
     EXPECT_DOUBLE_EQ (knob->getValue(), 0.5);
 }
+
+TEST_F (ColourKnobTest, AChangeWhileThePointerRestsOnItKeepsTheValueUntilItLeaves)
+{
+    // A wheel step (the window reports each change) with the pointer still
+    // on the knob: the caption keeps the value, not the name.
+    hand.moveToCentre (*knob);
+    hand.wheel (1);
+    knob->showValueDisplay();
+    pump (800);
+    EXPECT_TRUE (knob->isValueDisplayOn());
+    hand.moveAway();
+    EXPECT_FALSE (knob->isValueDisplayOn());
+}

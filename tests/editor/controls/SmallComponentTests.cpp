@@ -114,11 +114,17 @@ TEST (Footswitch, ShowsThePressedPictureOnlyWhileHeldAndClicksOnReleaseOverIt)
     EXPECT_EQ (centreColour(), released);
     EXPECT_EQ (counter.clicks, 1);
 
-    // Its menu stays shut: a right-click is an ordinary click.
+    // Its menu stays shut, and a right-click (or the middle button) neither
+    // clicks nor shows the pressed picture: it must never switch the effect.
     hand.moveToCentre (footswitch);
-    hand.click (3);
+    for (const int button : { 3, 2 })
+    {
+        hand.press (button);
+        EXPECT_EQ (centreColour(), released) << button;
+        hand.release (button);
+    }
     pump (200);
-    EXPECT_EQ (counter.clicks, 2);
+    EXPECT_EQ (counter.clicks, 1);
     for (auto* child : window.getChildren())
         EXPECT_NE (child->getName(), "menu");
 

@@ -45,7 +45,7 @@ void setUpLikeTheEditor (QV_NewsFeedComponent& bell, juce::Component& editor)
 TEST (NewsBell, TheBadgeSitsAtTheTopRightAndShowsOnlyAPositiveCount)
 {
     struct Case { int width; juce::Rectangle<int> badge; };
-    for (const auto c : { Case { 80, { 40, 4, 26, 26 } }, Case { 60, { 30, 4, 20, 20 } }, Case { 31, { 15, 4, 10, 10 } } })
+    for (const auto c : { Case { 80, { 40, 10, 26, 26 } }, Case { 60, { 30, 7, 20, 20 } }, Case { 31, { 15, 3, 10, 10 } } })
     {
         QV_NewsFeedComponent bell (themeText);
         bell.setSize (c.width, c.width);

@@ -1,0 +1,24 @@
+#pragma once
+
+// Marks the window draws over its controls: the ring that shows which
+// control has the keyboard, and the padlock on a control locked against
+// presets and host restores. Both in the theme's colours.
+
+#include <juce_graphics/juce_graphics.h>
+
+namespace quorvia::marks
+{
+enum class RingShape
+{
+    round,  // knobs and the footswitch
+    capsule // buttons and menus
+};
+
+/** A ring along the inside of `area`, thick enough to be seen at the
+    editor's smallest size. */
+void drawFocusRing (juce::Graphics&, juce::Rectangle<float> area, RingShape shape);
+
+/** A padlock filling `area` (about square), on a dark disc so that it
+    reads over a knob's light or dark parts alike. */
+void drawLockMark (juce::Graphics&, juce::Rectangle<float> area);
+} // namespace quorvia::marks
