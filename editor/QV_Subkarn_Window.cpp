@@ -106,6 +106,7 @@ QV_Subkarn_Window::QV_Subkarn_Window (SubkarnAudioProcessor& p)
     presetMenu->getLibrary().currentIndex = 0;
     presetMenu->syncFromProcessor();
     lastSeenStateRestore = processor.lastStateRestoreTime;
+    lastSeenPresetLoadElsewhere = processor.presetLoadsElsewhere;
 }
 
 QV_Subkarn_Window::~QV_Subkarn_Window()
