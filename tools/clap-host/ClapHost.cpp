@@ -199,6 +199,16 @@ Host::Host (HostOptions opts) : options (opts)
     guiExt.request_show = [] (const clap_host_t* h) { return ++from (h).showRequests > 0; };
     guiExt.request_hide = [] (const clap_host_t* h) { return ++from (h).hideRequests > 0; };
     guiExt.closed = [] (const clap_host_t* h, bool) { ++from (h).closedReports; };
+    presetLoadExt.on_error = [] (const clap_host_t* h, uint32_t kind, const char* location, const char*,
+                                 int32_t osError, const char* message) {
+        auto& self = from (h);
+        if (self.mainThreadCall ("preset-load.on_error"))
+            self.presetLoadErrors.push_back ({ kind, location != nullptr ? location : "", osError,
+                                               message != nullptr ? message : "" });
+    };
+    presetLoadExt.loaded = [] (const clap_host_t* h, uint32_t, const char*, const char*) {
+        from (h).mainThreadCall ("preset-load.loaded");
+    };
     threadCheckExt.is_main_thread = [] (const clap_host_t* h) { return from (h).isMainThread(); };
     threadCheckExt.is_audio_thread = [] (const clap_host_t*) { return isAudioThread(); };
 }
@@ -214,6 +224,7 @@ const void* CLAP_ABI Host::getExtension (const clap_host_t* h, const char* id)
     if (o.posixFdSupport && std::strcmp (id, CLAP_EXT_POSIX_FD_SUPPORT) == 0) return &self.fdExt;
     if (o.threadCheck && std::strcmp (id, CLAP_EXT_THREAD_CHECK) == 0)      return &self.threadCheckExt;
     if (o.gui && std::strcmp (id, CLAP_EXT_GUI) == 0)                       return &self.guiExt;
+    if (o.presetLoad && std::strcmp (id, CLAP_EXT_PRESET_LOAD) == 0)        return &self.presetLoadExt;
     return nullptr;
 }
 

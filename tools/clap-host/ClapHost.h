@@ -25,6 +25,8 @@ public:
 
     const clap_plugin_entry_t* entry() const noexcept { return clapEntry; }
     const clap_plugin_factory_t* factory() const noexcept { return pluginFactory; }
+    // Any other factory the entry offers, by id (null when it has none).
+    const void* factory (const char* id) const { return clapEntry->get_factory (id); }
 
 private:
     PluginLibrary() = default;
@@ -43,6 +45,7 @@ struct HostOptions
     bool posixFdSupport = true;
     bool threadCheck = true;
     bool gui = true;
+    bool presetLoad = true;
 };
 
 // What the host saw the plug-in do against the CLAP rules: a host callback
@@ -101,6 +104,16 @@ public:
     int showRequests = 0;
     int hideRequests = 0;
 
+    // What the plug-in reported through preset-load's on_error.
+    struct PresetLoadError
+    {
+        std::uint32_t locationKind = 0;
+        std::string location;
+        std::int32_t osError = 0;
+        std::string message;
+    };
+    std::vector<PresetLoadError> presetLoadErrors;
+
     struct Timer { clap_id id; std::uint32_t periodMs; };
     std::vector<Timer> timers;
     std::vector<int> fds;
@@ -115,6 +128,7 @@ private:
     clap_host_posix_fd_support_t fdExt {};
     clap_host_thread_check_t threadCheckExt {};
     clap_host_gui_t guiExt {};
+    clap_host_preset_load_t presetLoadExt {};
     clap_id nextTimerId = 1;
     std::thread::id mainThread = std::this_thread::get_id();
 
