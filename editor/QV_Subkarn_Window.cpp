@@ -111,6 +111,7 @@ QV_Subkarn_Window::QV_Subkarn_Window (SubkarnAudioProcessor& p)
 
     lastLockedMask = lockedMask();
     juce::Desktop::getInstance().addFocusChangeListener (this);
+    lastSeenPresetLoadElsewhere = processor.presetLoadsElsewhere;
 }
 
 QV_Subkarn_Window::~QV_Subkarn_Window()

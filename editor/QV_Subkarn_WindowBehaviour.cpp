@@ -323,6 +323,12 @@ void QV_Subkarn_Window::refreshFromProcessor()
         lastSeenStateRestore = processor.lastStateRestoreTime;
         presetMenu->syncFromProcessor();
     }
+    // A preset the host loaded from its own browser: the bar shows it.
+    if (processor.presetLoadsElsewhere != lastSeenPresetLoadElsewhere)
+    {
+        lastSeenPresetLoadElsewhere = processor.presetLoadsElsewhere;
+        presetMenu->getLibrary().showPresetLoadedElsewhere();
+    }
 
     synchroniseLocks();
     handOverNews();

@@ -1,8 +1,10 @@
-// The bundle's one exported symbol and the plug-in factory behind it.
+// The bundle's one exported symbol and the factories behind it: plug-ins
+// and preset discovery.
 
 #include "processor/PluginFormatFlags.h"
 #include "shell/ClapDescriptor.h"
 #include "shell/ClapJuceWrapper.h"
+#include "shell/ClapPresetDiscovery.h"
 
 #include <cstdio>
 #include <cstring>
@@ -67,6 +69,10 @@ const void* CLAP_ABI entryGetFactory (const char* factoryId)
 {
     if (factoryId != nullptr && std::strcmp (factoryId, CLAP_PLUGIN_FACTORY_ID) == 0)
         return &pluginFactory;
+    // The preset browsers of hosts from the 1.1 releases ask by the draft id.
+    if (factoryId != nullptr && (std::strcmp (factoryId, CLAP_PRESET_DISCOVERY_FACTORY_ID) == 0
+                                 || std::strcmp (factoryId, CLAP_PRESET_DISCOVERY_FACTORY_ID_COMPAT) == 0))
+        return &subkarn::clap::presetDiscoveryFactory;
     return nullptr;
 }
 } // namespace

@@ -110,6 +110,11 @@ bool ClapJuceWrapper::init() noexcept
     hostLog = static_cast<const clap_host_log_t*> (host->get_extension (host, CLAP_EXT_LOG));
     if (hostLog != nullptr && hostLog->log == nullptr)
         hostLog = nullptr;
+    hostPresetLoad = static_cast<const clap_host_preset_load_t*> (host->get_extension (host, CLAP_EXT_PRESET_LOAD));
+    if (hostPresetLoad == nullptr)
+        hostPresetLoad = static_cast<const clap_host_preset_load_t*> (host->get_extension (host, CLAP_EXT_PRESET_LOAD_COMPAT));
+    if (hostPresetLoad != nullptr && hostPresetLoad->on_error == nullptr)
+        hostPresetLoad = nullptr;
     hostGui = static_cast<const clap_host_gui_t*> (host->get_extension (host, CLAP_EXT_GUI));
     if (hostGui != nullptr && (hostGui->request_resize == nullptr || hostGui->closed == nullptr))
         hostGui = nullptr;

@@ -96,6 +96,14 @@ private:
     static const clap_plugin_timer_support_t timerExtension;
     static const clap_plugin_posix_fd_support_t fdExtension;
     static const clap_plugin_gui_t guiExtension;
+    static const clap_plugin_preset_load_t presetLoadExtension;
+    static const clap_plugin_remote_controls_t remoteControlsExtension;
+
+    // Preset loading and the controller page (ClapJuceWrapperPresets.cpp).
+    bool loadPresetFromLocation (std::uint32_t locationKind, const char* location, const char* loadKey) noexcept;
+    void reportPresetLoadError (std::uint32_t locationKind, const char* location, const char* loadKey,
+                                std::int32_t osError, const juce::String& message) const;
+    static bool remoteControlsPage (std::uint32_t index, clap_remote_controls_page_t* page) noexcept;
 
     // The gui extension (ClapJuceWrapperGui.cpp); every call is refused off
     // the main thread, where JUCE's components must not be touched.
@@ -133,6 +141,7 @@ private:
     const clap_host_state_t* hostState = nullptr;
     const clap_host_gui_t* hostGui = nullptr;
     const clap_host_log_t* hostLog = nullptr;
+    const clap_host_preset_load_t* hostPresetLoad = nullptr;
 
     std::vector<ParameterEntry> parameters;
     SpscQueue<HostChange, 4096> hostChanges;

@@ -1,6 +1,8 @@
 // The CLAP extensions an instance offers: audio ports and their two
 // configurations, parameters, state, latency, tail, render mode, (no) note
-// ports and the main-thread hooks of the message pump.
+// ports and the main-thread hooks of the message pump. Preset loading and
+// the controller page are in ClapJuceWrapperPresets.cpp, the editor in
+// ClapJuceWrapperGui.cpp.
 
 #include "shell/ClapJuceWrapper.h"
 #include "shell/Guarded.h"
@@ -44,6 +46,10 @@ const void* ClapJuceWrapper::getExtension (const char* id) noexcept
     if (std::strcmp (id, CLAP_EXT_TIMER_SUPPORT) == 0)      return &timerExtension;
     if (std::strcmp (id, CLAP_EXT_POSIX_FD_SUPPORT) == 0)   return &fdExtension;
     if (std::strcmp (id, CLAP_EXT_GUI) == 0)                return &guiExtension;
+    if (std::strcmp (id, CLAP_EXT_PRESET_LOAD) == 0 || std::strcmp (id, CLAP_EXT_PRESET_LOAD_COMPAT) == 0)
+        return &presetLoadExtension;
+    if (std::strcmp (id, CLAP_EXT_REMOTE_CONTROLS) == 0 || std::strcmp (id, CLAP_EXT_REMOTE_CONTROLS_COMPAT) == 0)
+        return &remoteControlsExtension;
     return nullptr;
 }
 

@@ -35,6 +35,16 @@ bool loadPresetInto (PresetTarget& target, const juce::File& file)
     return true;
 }
 
+bool loadPresetFromElsewhere (PresetTarget& target, const juce::File& file)
+{
+    if (! loadPresetInto (target, file))
+        return false;
+    target.currentPresetIndex = -1.0f; // the bar's "unlisted" until it finds the entry
+    target.presetLoadedElsewhere = file;
+    ++target.presetLoadsElsewhere;
+    return true;
+}
+
 bool writePresetFile (PresetTarget& target, const juce::File& file)
 {
     juce::XmlElement element (presetRootTag);

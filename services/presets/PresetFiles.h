@@ -36,6 +36,13 @@ std::unique_ptr<juce::XmlElement> readPresetDocument (const juce::File& file);
     the file is not a preset. */
 bool loadPresetInto (PresetTarget& target, const juce::File& file);
 
+/** Loads a preset file for someone other than the preset bar (the host's
+    preset browser): applied exactly as the bar applies it, then recorded in
+    presetLoadedElsewhere for the bar to show. No menu entry counts as
+    loaded until the bar has found the file's. False (and nothing changed)
+    when the file is not a preset. */
+bool loadPresetFromElsewhere (PresetTarget& target, const juce::File& file);
+
 /** The preset fields as a document, written to the file through a
     temporary file. False when the write failed; the file is then as it
     was. */

@@ -29,6 +29,12 @@ public:
     juce::String presetName;
     /** Menu index of the preset last loaded through the menu. */
     float currentPresetIndex = 0.0f;
+
+    /** The preset file loaded last by someone other than the preset bar
+        (the host's own preset browser), and how many such loads there have
+        been: the bar watches the count to show that preset. */
+    juce::File presetLoadedElsewhere;
+    int presetLoadsElsewhere = 0;
 };
 
 } // namespace quorvia

@@ -439,6 +439,26 @@ void QV_PresetLibrary::loadEntry (int index)
         loadPresetInto (target, file);
 }
 
+void QV_PresetLibrary::showPresetLoadedElsewhere()
+{
+    // The host may have found a preset saved since the menu was listed.
+    rebuild (rootPath);
+    modified = false;
+    settings.presetModified = false;
+
+    const auto found = indexOfPresetFile (target.presetLoadedElsewhere);
+    if (found < 0)
+    {
+        showUnlistedPreset();
+        return;
+    }
+    // The entry counts as loaded, so selecting it loads nothing again.
+    currentIndex = found;
+    target.currentPresetIndex = static_cast<float> (found);
+    windowPresetName = target.presetName;
+    setText (presetNames[found]);
+}
+
 void QV_PresetLibrary::syncFromProcessor()
 {
     const bool initialRule = target.currentPresetIndex == 0.0f && target.presetName.isEmpty();

@@ -107,6 +107,12 @@ public:
         was loaded. */
     void syncFromProcessor();
 
+    /** Shows the preset file the host loaded (PresetTarget's
+        presetLoadedElsewhere) as the bar shows a preset it loaded itself:
+        its entry selected, no "*"; by its name when the menu does not list
+        it. Loads nothing. */
+    void showPresetLoadedElsewhere();
+
     //==========================================================================
     int currentIndex = 1; // the window sets 0 once it is built
     juce::String rootPath;

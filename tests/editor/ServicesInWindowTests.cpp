@@ -3,6 +3,7 @@
 
 #include "services/newsfeed/QV_NewsFeedComponent.h"
 #include "services/settings/QV_PluginSettings.h"
+#include "services/presets/PresetFiles.h"
 #include "services/presets/QV_PresetMenu.h"
 #include "services/settings/QV_SettingsDocumentWindow.h"
 #include "tests/editor/EditorFixture.h"
@@ -69,6 +70,45 @@ TEST_F (EditorTest, PresetBarStepsThroughTheTreeAndMarksEdits)
     EXPECT_EQ (processor->mixParameter->getValue(), mixBefore);
     EXPECT_EQ (menu.getText(), "C*");
     bank.deleteRecursively();
+}
+
+// A preset the host loads from its own browser (CLAP preset-load) is shown
+// by the open preset bar as if the bar had loaded it: its entry, no "*",
+// and no second load of it; one outside the tree by its name.
+TEST_F (EditorTest, PresetBarShowsAPresetTheHostLoaded)
+{
+    const auto bank = presetsFolder (*processor).getChildFile ("Bank");
+    bank.deleteRecursively();
+    writePreset (bank.getChildFile ("A.qvp"), 0.1f);
+    writePreset (bank.getChildFile ("B.qvp"), 0.2f);
+    writePreset (bank.getChildFile ("C.qvp"), 0.3f);
+    const auto outside = juce::File::createTempFile ("subkarn-outside").getChildFile ("Elsewhere.qvp");
+    writePreset (outside, 0.6f);
+
+    openEditor (false);
+    auto& menu = get<quorvia::QV_PresetMenu> ("presetMenu");
+    auto& knob = get<juce::Slider> ("oct2Slider");
+    editor->getWindow().sliderDragStarted (&knob);
+    ASSERT_EQ (menu.getText(), "B*");
+
+    ASSERT_TRUE (quorvia::loadPresetFromElsewhere (*processor, bank.getChildFile ("C.qvp")));
+    editor->refreshFromProcessor();
+    EXPECT_EQ (menu.getText(), "C");
+    EXPECT_FALSE (processor->settings->presetModified);
+    EXPECT_FLOAT_EQ (processor->oct1Parameter->getValue(), 0.3f);
+
+    // The bar's own change notification must not load the file again.
+    processor->oct1Parameter->setValue (0.9f);
+    pump (50);
+    EXPECT_FLOAT_EQ (processor->oct1Parameter->getValue(), 0.9f);
+
+    ASSERT_TRUE (quorvia::loadPresetFromElsewhere (*processor, outside));
+    editor->refreshFromProcessor();
+    EXPECT_EQ (menu.getText(), "Elsewhere");
+    EXPECT_FLOAT_EQ (processor->oct1Parameter->getValue(), 0.6f);
+
+    bank.deleteRecursively();
+    outside.getParentDirectory().deleteRecursively();
 }
 
 TEST_F (EditorTest, LogoMenuOpensTheAboutBoxAndTheSettingsWindow)

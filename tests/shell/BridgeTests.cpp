@@ -2,6 +2,8 @@
 // what the editor does (load a preset, randomize, turn a knob) and see what
 // the host hears of it.
 #include "processor/SubkarnAudioProcessor.h"
+#include "services/presets/PresetDialogs.h"
+#include "services/presets/QV_PresetLibrary.h"
 #include "shell/ClapJuceWrapper.h"
 #include "tests/shell/ClapFixture.h"
 
@@ -120,4 +122,69 @@ TEST_F (BridgeTest, EditorGesturesGoOutAsEventsWithOneFlushRequest)
     EXPECT_EQ (h.flushRequests, 2);
     h.runMainLoopOnce (instance->get());
     EXPECT_EQ (h.valueRescans, 0);
+}
+
+namespace
+{
+struct NoDialogs final : quorvia::PresetDialogs
+{
+    void chooseSaveFile (const juce::String&, const juce::File&, const juce::String&,
+                         std::function<void (std::optional<juce::File>)> whenChosen) override { whenChosen ({}); }
+    void confirm (const juce::String&, const juce::String&, std::function<void (bool)> whenAnswered) override { whenAnswered (false); }
+    void revealFolder (const juce::File&) override {}
+};
+} // namespace
+
+// A preset the host loads from its own browser ends up as the preset bar
+// would have loaded it (locks respected), and the bar then shows it as its
+// own selection, without loading it again.
+TEST_F (BridgeTest, PresetLoadFromTheHostIsThePresetBarsLoad)
+{
+    const auto folder = juce::File::createTempFile ("subkarn-bridge-presets");
+    const auto write = [&] (const char* path, const char* attributes) {
+        const auto file = folder.getChildFile (juce::String::fromUTF8 (path));
+        ASSERT_TRUE (file.getParentDirectory().createDirectory());
+        ASSERT_TRUE (file.replaceWithText ("<Subkarn_Preset " + juce::String::fromUTF8 (attributes) + "/>"));
+    };
+    write ("Factory/Bass/Deep.qvp", R"(presetName="Deep" Oct1="0.9" Oct2="0.1" Dry="0.3" CircuitType="0.125" Power="0")");
+    write ("User/Überoktave ñ.qvp", R"(presetName="Überoktave ñ" Oct2="1" Mix="0.5" InputGain="0.75" Tracking="0.2")");
+    write ("Top.qvp", R"(presetName="Top" Oct1="0.4" OutputGain="0.25" CircuitType="0.25")");
+
+    const juce::ScopedJuceInitialiser_GUI juceUp;
+    SubkarnAudioProcessor viaBar;
+    NoDialogs dialogs;
+    quorvia::QV_PresetLibrary bar (viaBar, *viaBar.settings, dialogs);
+    quorvia::QV_PresetLibrary hostSideBar (*processor, *processor->settings, dialogs);
+    bar.rebuild (folder.getFullPathName());
+    hostSideBar.rebuild (folder.getFullPathName());
+    ASSERT_EQ (bar.presetPaths.size(), 3);
+    viaBar.currentPresetIndex = static_cast<float> (quorvia::QV_PresetLibrary::unlistedIndex);
+
+    for (auto* p : { processor, &viaBar })
+    {
+        p->parameterLocks[dryIndex] = true;
+        p->parameter (dryIndex).setValue (0.123f);
+    }
+
+    const auto* ext = instance->extension<clap_plugin_preset_load_t> (CLAP_EXT_PRESET_LOAD);
+    ASSERT_NE (ext, nullptr);
+    for (int i = 0; i < bar.presetPaths.size(); ++i)
+    {
+        bar.selectEntry (i); // the bar loads what it selects
+        ASSERT_TRUE (ext->from_location (instance->get(), CLAP_PRESET_DISCOVERY_LOCATION_FILE,
+                                         bar.presetPaths[i].toRawUTF8(), nullptr));
+
+        juce::MemoryBlock loadedByHost, loadedByBar;
+        processor->getStateInformation (loadedByHost);
+        viaBar.getStateInformation (loadedByBar);
+        EXPECT_EQ (loadedByHost, loadedByBar) << bar.presetPaths[i];
+        EXPECT_FLOAT_EQ (processor->parameter (dryIndex).getValue(), 0.123f);
+
+        hostSideBar.showPresetLoadedElsewhere();
+        EXPECT_EQ (hostSideBar.getText(), bar.presetNames[i]);
+        EXPECT_EQ (hostSideBar.currentIndex, i);
+        EXPECT_EQ (processor->currentPresetIndex, static_cast<float> (i));
+    }
+    EXPECT_TRUE (h.presetLoadErrors.empty());
+    folder.deleteRecursively();
 }

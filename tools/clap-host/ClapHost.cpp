@@ -204,6 +204,16 @@ Host::Host (HostOptions opts) : options (opts)
         const std::lock_guard<std::mutex> lock (from (h).logMutex);
         from (h).logLines.push_back ({ severity, message != nullptr ? message : "" });
     };
+    presetLoadExt.on_error = [] (const clap_host_t* h, uint32_t kind, const char* location, const char*,
+                                 int32_t osError, const char* message) {
+        auto& self = from (h);
+        if (self.mainThreadCall ("preset-load.on_error"))
+            self.presetLoadErrors.push_back ({ kind, location != nullptr ? location : "", osError,
+                                               message != nullptr ? message : "" });
+    };
+    presetLoadExt.loaded = [] (const clap_host_t* h, uint32_t, const char*, const char*) {
+        from (h).mainThreadCall ("preset-load.loaded");
+    };
     threadCheckExt.is_main_thread = [] (const clap_host_t* h) { return from (h).isMainThread(); };
     threadCheckExt.is_audio_thread = [] (const clap_host_t*) { return isAudioThread(); };
 }
@@ -220,6 +230,7 @@ const void* CLAP_ABI Host::getExtension (const clap_host_t* h, const char* id)
     if (o.threadCheck && std::strcmp (id, CLAP_EXT_THREAD_CHECK) == 0)      return &self.threadCheckExt;
     if (o.gui && std::strcmp (id, CLAP_EXT_GUI) == 0)                       return &self.guiExt;
     if (o.log && std::strcmp (id, CLAP_EXT_LOG) == 0)                       return &self.logExt;
+    if (o.presetLoad && std::strcmp (id, CLAP_EXT_PRESET_LOAD) == 0)        return &self.presetLoadExt;
     return nullptr;
 }
 

@@ -25,6 +25,8 @@ public:
 
     const clap_plugin_entry_t* entry() const noexcept { return clapEntry; }
     const clap_plugin_factory_t* factory() const noexcept { return pluginFactory; }
+    // Any other factory the entry offers, by id (null when it has none).
+    const void* factory (const char* id) const { return clapEntry->get_factory (id); }
 
 private:
     PluginLibrary() = default;
@@ -44,6 +46,7 @@ struct HostOptions
     bool threadCheck = true;
     bool gui = true;
     bool log = true;
+    bool presetLoad = true;
 };
 
 // What the host saw the plug-in do against the CLAP rules: a host callback
@@ -105,6 +108,15 @@ public:
     // What the plug-in wrote on the host's log, with its severity.
     struct LogLine { clap_log_severity severity; std::string message; };
     std::vector<LogLine> logLines;
+    // What the plug-in reported through preset-load's on_error.
+    struct PresetLoadError
+    {
+        std::uint32_t locationKind = 0;
+        std::string location;
+        std::int32_t osError = 0;
+        std::string message;
+    };
+    std::vector<PresetLoadError> presetLoadErrors;
 
     struct Timer { clap_id id; std::uint32_t periodMs; };
     std::vector<Timer> timers;
@@ -122,6 +134,7 @@ private:
     clap_host_gui_t guiExt {};
     clap_host_log_t logExt {};
     std::mutex logMutex;
+    clap_host_preset_load_t presetLoadExt {};
     clap_id nextTimerId = 1;
     std::thread::id mainThread = std::this_thread::get_id();
 
