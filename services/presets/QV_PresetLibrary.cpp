@@ -449,7 +449,7 @@ void QV_PresetLibrary::showPresetLoadedElsewhere()
     const auto found = indexOfPresetFile (target.presetLoadedElsewhere);
     if (found < 0)
     {
-        showUnlistedPreset();
+        showUnlistedPreset (target.presetLoadedElsewhere);
         return;
     }
     // The entry counts as loaded, so selecting it loads nothing again.

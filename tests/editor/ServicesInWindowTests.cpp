@@ -87,8 +87,10 @@ TEST_F (EditorTest, PresetBarShowsAPresetTheHostLoaded)
 
     openEditor (false);
     auto& menu = get<quorvia::QV_PresetMenu> ("presetMenu");
-    auto& knob = get<juce::Slider> ("oct2Slider");
-    editor->getWindow().sliderDragStarted (&knob);
+    menu.getLibrary().selectEntry (1);
+    ASSERT_TRUE (waitUntil ([&] { return processor->presetName == "B"; }));
+    processor->settings->presetModified = true;
+    menu.getLibrary().setModified (true);
     ASSERT_EQ (menu.getText(), "B*");
 
     ASSERT_TRUE (quorvia::loadPresetFromElsewhere (*processor, bank.getChildFile ("C.qvp")));

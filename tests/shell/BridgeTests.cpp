@@ -132,6 +132,7 @@ struct NoDialogs final : quorvia::PresetDialogs
                          std::function<void (std::optional<juce::File>)> whenChosen) override { whenChosen ({}); }
     void confirm (const juce::String&, const juce::String&, std::function<void (bool)> whenAnswered) override { whenAnswered (false); }
     void revealFolder (const juce::File&) override {}
+    void warn (const juce::String&, const juce::String&) override {}
 };
 } // namespace
 
