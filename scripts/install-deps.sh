@@ -18,7 +18,7 @@ esac
 # Building the four formats, the renderer and the preset writer, and
 # installing them.
 packages=(
-    build-essential cmake pkg-config ccache
+    build-essential cmake pkg-config
     juce-modules-source dpf-source            # JUCE 7.0.5 and the CLAP 1.1.1 C headers
     fonts-paratype fonts-font-awesome         # typefaces embedded at build time
     liblz4-dev                                # the embedded pictures' compression (decoded when the editor opens)
@@ -29,6 +29,7 @@ packages=(
 
 if [ "$tests" -eq 1 ]; then
     packages+=(
+        ccache                                # the tests' several build folders share their compiles
         libgtest-dev libgmock-dev libbenchmark-dev
         clang libclang-rt-14-dev              # libFuzzer targets
         python3                               # loopback HTTP server in the news tests

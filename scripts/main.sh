@@ -16,11 +16,11 @@ export CCACHE_BASEDIR="$PWD" CCACHE_SLOPPINESS=time_macros
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 
-# A build folder made here builds no tests: their packages come with the
-# test command (scripts/test.sh), which turns them on. A folder configured
-# before keeps its choice.
+# A build folder made here builds no tests (their packages come with the
+# test command, scripts/test.sh, which turns them on) and precompiles JUCE's
+# headers. A folder configured before keeps its choices.
 options=(-DCMAKE_BUILD_TYPE=Release)
-[ -f build/CMakeCache.txt ] || options+=(-DSUBKARN_BUILD_TESTS=OFF -DSUBKARN_BUILD_BENCH=OFF)
+[ -f build/CMakeCache.txt ] || options+=(-DSUBKARN_BUILD_TESTS=OFF -DSUBKARN_BUILD_BENCH=OFF -DSUBKARN_PCH=ON)
 
 step "build"
 cmake -S . -B build "${options[@]}" "${launcher[@]}"

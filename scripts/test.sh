@@ -24,7 +24,9 @@ step() { echo; echo "==== $* ===="; }
 
 step "release build (warnings are errors)"
 # The main command configures build/ without the tests; they come back here.
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DSUBKARN_WERROR=ON -DSUBKARN_BUILD_TESTS=ON -DSUBKARN_BUILD_BENCH=ON "${launcher[@]}"
+# Precompiled headers as in the main command, so that is the build tested.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DSUBKARN_WERROR=ON -DSUBKARN_BUILD_TESTS=ON -DSUBKARN_BUILD_BENCH=ON \
+    -DSUBKARN_PCH=ON "${launcher[@]}"
 cmake --build build -j"$jobs"
 step "release tests"
 ctest --test-dir build --output-on-failure -j"$jobs"
