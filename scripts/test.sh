@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 quick=0
 [ "${1:-}" = "--quick" ] && quick=1
 
-scripts/install-deps.sh
+scripts/install-deps.sh --tests
 
 export CCACHE_BASEDIR="$PWD" CCACHE_SLOPPINESS=time_macros
 launcher=()
@@ -23,7 +23,10 @@ mkdir -p "$XDG_DATA_HOME"
 step() { echo; echo "==== $* ===="; }
 
 step "release build (warnings are errors)"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DSUBKARN_WERROR=ON "${launcher[@]}"
+# The main command configures build/ without the tests; they come back here.
+# Precompiled headers as in the main command, so that is the build tested.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DSUBKARN_WERROR=ON -DSUBKARN_BUILD_TESTS=ON -DSUBKARN_BUILD_BENCH=ON \
+    -DSUBKARN_PCH=ON "${launcher[@]}"
 cmake --build build -j"$jobs"
 step "release tests"
 ctest --test-dir build --output-on-failure -j"$jobs"
@@ -31,7 +34,7 @@ ctest --test-dir build --output-on-failure -j"$jobs"
 [ "$quick" -eq 1 ] && exit 0
 
 step "address + undefined-behaviour sanitizer build"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DSUBKARN_SANITIZE=ON -DSUBKARN_BUILD_BENCH=OFF -DSUBKARN_WERROR=ON "${launcher[@]}"
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DSUBKARN_SANITIZE=ON -DSUBKARN_BUILD_TESTS=ON -DSUBKARN_BUILD_BENCH=OFF -DSUBKARN_WERROR=ON "${launcher[@]}"
 cmake --build build-asan -j"$jobs"
 step "sanitizer tests"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"

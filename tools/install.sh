@@ -19,6 +19,10 @@
 #   hold the built plug-ins (plugin/Subkarn.clap, plugin/VST3/Subkarn.vst3,
 #   plugin/LV2/Subkarn.lv2), the application (plugin/Standalone/Subkarn) and
 #   bin/subkarn-presets.
+#        tools/install.sh --uninstall [--purge]
+#   removes the plug-ins, the application and its menu entry. The user's
+#   presets and settings stay; so do the factory presets, unless --purge is
+#   given (a factory preset the user has changed stays even then).
 
 set -euo pipefail
 
@@ -26,26 +30,19 @@ die() { echo "install.sh: $*" >&2; exit 1; }
 
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${SUBKARN_BUILD_DIR:-$repo/build}"
+uninstall=0 purge=0
 
 while [ $# -gt 0 ]; do
     case "$1" in
         --build-dir)  [ $# -ge 2 ] || die "--build-dir needs a folder"; build="$2"; shift 2 ;;
         --build-dir=*) build="${1#--build-dir=}"; shift ;;
-        -h|--help)    sed -n '2,23p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        --uninstall)  uninstall=1; shift ;;
+        --purge)      purge=1; shift ;;
+        -h|--help)    sed -n '2,25p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
         *)            die "unknown option $1 (see --help)" ;;
     esac
 done
-
-plugin="$build/plugin/Subkarn.clap"
-vst3="$build/plugin/VST3/Subkarn.vst3"
-lv2="$build/plugin/LV2/Subkarn.lv2"
-standalone="$build/plugin/Standalone/Subkarn"
-presets_tool="$build/bin/subkarn-presets"
-[ -f "$plugin" ] || die "no built plug-in at $plugin (build the subkarn_clap target, or give --build-dir)"
-[ -f "$vst3/Contents/x86_64-linux/Subkarn.so" ] || die "no built VST3 bundle at $vst3 (build the subkarn_formats_VST3 target, or give --build-dir)"
-[ -f "$lv2/manifest.ttl" ] && [ -f "$lv2/Subkarn.so" ] || die "no built LV2 bundle at $lv2 (build the subkarn_formats_LV2 target, or give --build-dir)"
-[ -x "$standalone" ] || die "no built application at $standalone (build the subkarn_formats_Standalone target, or give --build-dir)"
-[ -x "$presets_tool" ] || die "no $presets_tool (build the subkarn-presets target, or give --build-dir)"
+[ "$purge" -eq 0 ] || [ "$uninstall" -eq 1 ] || die "--purge goes with --uninstall"
 [ -n "${HOME:-}" ] || die "HOME is not set"
 
 # The same rule as the plug-in's settings store: an absolute XDG_DATA_HOME,
@@ -57,6 +54,68 @@ case "$data_home" in
 esac
 factory="$data_home/Quorvia/Presets/Subkarn/Factory"
 manifest="$factory/.factory-manifest"
+app="$HOME/.local/bin/subkarn"
+menu_entry="$data_home/applications/com.quorvia.subkarn.desktop"
+
+hash_of() { sha256sum "$1" | cut -d' ' -f1; }
+
+# Removes what an install put there, with what an interrupted install may
+# have left beside it; the format folders go too once nothing else is in
+# them. ~/.local/bin and the menu folder are every program's and stay.
+uninstall() {
+    local path name parent h n removed=0
+    for path in "$HOME/.clap/Subkarn.clap" "$HOME/.vst3/Subkarn.vst3" "$HOME/.lv2/Subkarn.lv2" "$app" "$menu_entry"; do
+        name="$(basename "$path")"
+        parent="$(dirname "$path")"
+        if [ -e "$path" ] || [ -L "$path" ]; then
+            rm -rf -- "$path"
+            echo "removed:  $path"
+        fi
+        rm -rf -- "$path.partial" "$parent/.$name.partial" "$parent/.$name.old"
+    done
+    rmdir "$HOME/.clap" "$HOME/.vst3" "$HOME/.lv2" 2>/dev/null || true
+
+    if [ "$purge" -eq 1 ]; then
+        # Only what the manifest says was installed and still holds what was
+        # installed: a preset the user changed or added is the user's.
+        if [ -f "$manifest" ]; then
+            while IFS=$'\t' read -r h n; do
+                n="${n%$'\r'}"
+                case "$n" in ""|.|..|*/*) continue ;; esac
+                path="$factory/$n"
+                [ -f "$path" ] || continue
+                if [ "$(hash_of "$path")" = "$h" ]; then
+                    rm -f -- "$path"
+                    removed=$((removed + 1))
+                else
+                    echo "kept:     $path (changed since it was installed)"
+                fi
+            done < "$manifest"
+        fi
+        rm -f -- "$manifest" "$manifest.partial" "$factory"/.*.qvp.partial
+        echo "removed:  $removed factory presets from $factory"
+        rmdir "$factory" "$(dirname "$factory")" "$data_home/Quorvia/Presets" "$data_home/Quorvia" 2>/dev/null || true
+    elif [ -d "$factory" ]; then
+        echo "kept:     the factory presets in $factory (--uninstall --purge removes them)"
+    fi
+    echo "kept:     your presets and settings ($data_home/Quorvia/Presets/Subkarn/, $data_home/Quorvia/Settings/, $HOME/.config/Subkarn.settings)"
+}
+
+if [ "$uninstall" -eq 1 ]; then
+    uninstall
+    exit 0
+fi
+
+plugin="$build/plugin/Subkarn.clap"
+vst3="$build/plugin/VST3/Subkarn.vst3"
+lv2="$build/plugin/LV2/Subkarn.lv2"
+standalone="$build/plugin/Standalone/Subkarn"
+presets_tool="$build/bin/subkarn-presets"
+[ -f "$plugin" ] || die "no built plug-in at $plugin (build the subkarn_clap target, or give --build-dir)"
+[ -f "$vst3/Contents/x86_64-linux/Subkarn.so" ] || die "no built VST3 bundle at $vst3 (build the subkarn_formats_VST3 target, or give --build-dir)"
+[ -f "$lv2/manifest.ttl" ] && [ -f "$lv2/Subkarn.so" ] || die "no built LV2 bundle at $lv2 (build the subkarn_formats_LV2 target, or give --build-dir)"
+[ -x "$standalone" ] || die "no built application at $standalone (build the subkarn_formats_Standalone target, or give --build-dir)"
+[ -x "$presets_tool" ] || die "no $presets_tool (build the subkarn-presets target, or give --build-dir)"
 
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
@@ -95,10 +154,8 @@ install_bundle "$lv2" "$HOME/.lv2/Subkarn.lv2"
 echo "LV2:      $HOME/.lv2/Subkarn.lv2"
 
 # The application, and a menu entry that starts it.
-app="$HOME/.local/bin/subkarn"
 install_file "$standalone" "$app" 755
-applications="$data_home/applications"
-mkdir -p "$applications"
+mkdir -p "$(dirname "$menu_entry")"
 # The desktop-entry quoting of the path: \ " ` $ escaped, % doubled.
 exec_path="$(printf '%s' "$app" | sed -e 's/[\\"`$]/\\&/g' -e 's/%/%%/g')"
 cat > "$scratch/subkarn.desktop" <<DESKTOP
@@ -111,14 +168,12 @@ Exec="$exec_path"
 Categories=AudioVideo;Audio;
 Terminal=false
 DESKTOP
-install_file "$scratch/subkarn.desktop" "$applications/com.quorvia.subkarn.desktop" 644
-echo "app:      $app (menu entry $applications/com.quorvia.subkarn.desktop)"
+install_file "$scratch/subkarn.desktop" "$menu_entry" 644
+echo "app:      $app (menu entry $menu_entry)"
 
 # The factory presets, freshly written by the plug-in's own state writer.
 "$presets_tool" "$scratch" || die "writing the factory presets failed"
 mkdir -p "$factory"
-
-hash_of() { sha256sum "$1" | cut -d' ' -f1; }
 
 # Hash recorded at the last install, or nothing.
 recorded_hash() {

@@ -1,12 +1,13 @@
 // tools/install.sh into a scratch HOME: the plug-ins land in ~/.clap,
 // ~/.vst3 and ~/.lv2, the application in ~/.local/bin with a menu entry, the
 // factory presets in the presets folder, and a preset the user changed
-// survives every later install.
+// survives every later install; the uninstall takes back exactly that.
 
 #include "tests/tools/ToolHarness.h"
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <unistd.h>
 
 using namespace subkarn::tooltests;
@@ -21,6 +22,23 @@ juce::File factoryFolder (const Scratch& s)
 RunResult install (const Scratch& s)
 {
     return s.run ("/bin/bash", { installScriptPath(), "--build-dir", buildFolder() });
+}
+
+// Every file and link below the scratch HOME, relative to it, except the
+// harness's own captures of standard output and error.
+std::set<juce::String> filesIn (const Scratch& s)
+{
+    std::set<juce::String> names;
+    for (const auto& f : s.home().findChildFiles (juce::File::findFiles, true, "*", juce::File::FollowSymlinks::no))
+        names.insert (f.getRelativePathFrom (s.home()));
+    names.erase (".stdout");
+    names.erase (".stderr");
+    return names;
+}
+
+bool writeFile (const juce::File& file, const juce::String& text)
+{
+    return file.getParentDirectory().createDirectory() && file.replaceWithText (text);
 }
 } // namespace
 
@@ -124,4 +142,65 @@ TEST (Install, APresetThatWasThereBeforeIsKept)
     ASSERT_TRUE (own.replaceWithText ("my own init"));
     ASSERT_EQ (install (s).exitCode, 0);
     EXPECT_EQ (own.loadFileAsString(), "my own init");
+}
+
+TEST (Install, UninstallLeavesNothingButTheUsersFiles)
+{
+    const juce::String factory = ".local/share/Quorvia/Presets/Subkarn/Factory/";
+    const juce::String edited = factory + "05 - Envelope Growl.qvp";
+    // Files of the user's own, some there before the install (another
+    // plug-in, another program), some made while using the plug-in.
+    const std::set<juce::String> users { ".clap/Other.clap",
+                                         ".local/bin/other-tool",
+                                         ".local/share/applications/other.desktop",
+                                         ".local/share/Quorvia/Presets/Subkarn/My Sounds/Deep.qvp",
+                                         ".local/share/Quorvia/Settings/Subkarn.qvs",
+                                         ".config/Subkarn.settings",
+                                         edited };
+
+    for (const bool purge : { false, true })
+    {
+        SCOPED_TRACE (purge ? "--purge" : "without --purge");
+        Scratch s;
+        const auto home = s.home();
+        ASSERT_TRUE (writeFile (home.getChildFile (".clap/Other.clap"), "another plug-in"));
+        ASSERT_TRUE (writeFile (home.getChildFile (".local/bin/other-tool"), "#!/bin/sh\n"));
+        ASSERT_TRUE (writeFile (home.getChildFile (".local/share/applications/other.desktop"), "[Desktop Entry]\n"));
+        const auto r = install (s);
+        ASSERT_EQ (r.exitCode, 0) << r.err;
+        for (const auto& name : users)
+        {
+            if (name != edited)
+            {
+                ASSERT_TRUE (writeFile (home.getChildFile (name), "mine"));
+            }
+        }
+        ASSERT_TRUE (writeFile (home.getChildFile (edited), "my growl"));
+        // What an install cut short leaves beside a bundle.
+        ASSERT_TRUE (writeFile (home.getChildFile (".vst3/.Subkarn.vst3.partial/Contents/x86_64-linux/Subkarn.so"), "half"));
+
+        std::set<juce::String> expected = users;
+        if (! purge)
+            for (const auto& name : filesIn (s))
+                if (name.startsWith (factory))
+                    expected.insert (name);
+
+        std::vector<std::string> args { installScriptPath(), "--uninstall" };
+        if (purge)
+            args.push_back ("--purge");
+        const auto u = s.run ("/bin/bash", args);
+        ASSERT_EQ (u.exitCode, 0) << u.err;
+        EXPECT_EQ (filesIn (s), expected) << u.out;
+
+        // The format folders that held only Subkarn go with it.
+        EXPECT_FALSE (home.getChildFile (".vst3").exists());
+        EXPECT_FALSE (home.getChildFile (".lv2").exists());
+        EXPECT_NE (u.out.find ("kept:     your presets and settings"), std::string::npos) << u.out;
+        EXPECT_EQ (u.out.find ("kept:     the factory presets") != std::string::npos, ! purge) << u.out;
+        EXPECT_EQ (u.out.find ("(changed since it was installed)") != std::string::npos, purge) << u.out;
+
+        // Again, with nothing left to remove, is no error.
+        EXPECT_EQ (s.run ("/bin/bash", args).exitCode, 0);
+        EXPECT_EQ (filesIn (s), expected);
+    }
 }

@@ -11,12 +11,12 @@ namespace
 {
 // A little up and left of the frame's middle, so the shadow below and to
 // the right still fades out inside the frame.
-constexpr float cx = 12.0f, cy = 12.5f;
+constexpr float centreX = 12.0f, centreY = 12.5f;
 constexpr float bezelOuter = 8.6f, bezelInner = 5.4f;
 
 Rgba shadeLed (float x, float y, bool lit)
 {
-    const float dx = x - cx, dy = y - cy;
+    const float dx = x - centreX, dy = y - centreY;
     const float r = std::sqrt (dx * dx + dy * dy);
     const float ux = r > 0.0f ? dx / r : 0.0f, uy = r > 0.0f ? dy / r : 0.0f;
 
@@ -58,7 +58,7 @@ Rgba shadeLed (float x, float y, bool lit)
 Layer drawFrame (bool lit)
 {
     const auto ring = renderMask (layout::ledFrameW, layout::ledFrameH, 4, [] (float x, float y) {
-        const float dx = x - cx, dy = y - cy;
+        const float dx = x - centreX, dy = y - centreY;
         return coverage (std::sqrt (dx * dx + dy * dy) - bezelOuter);
     });
     auto frame = shadowOf (ring, 1, 1, 1.0f, 0.7f);
@@ -67,7 +67,7 @@ Layer drawFrame (bool lit)
     {
         // Glow on the enclosure round the bezel, gone before the frame's edge.
         frame.over (render (layout::ledFrameW, layout::ledFrameH, 2, [] (float x, float y) {
-            const float dx = x - cx, dy = y - cy;
+            const float dx = x - centreX, dy = y - centreY;
             const float r = std::sqrt (dx * dx + dy * dy);
             const float glow = 0.75f * std::pow (1.0f - smoothstep (bezelOuter - 2.0f, 12.0f, r), 1.5f);
             return Rgba::covered ({ 1.0f, 0.18f, 0.08f }, glow);

@@ -10,12 +10,12 @@ namespace subkarn::artwork
 {
 namespace
 {
-constexpr float left = 1.0f, top = 1.0f, corner = 4.5f;
+constexpr float plateLeft = 1.0f, plateTop = 1.0f, plateCorner = 4.5f;
 constexpr float rivetRadius = 2.8f;
 
 float plateDistance (float x, float y, float right, float bottom)
 {
-    return roundedRectDistance (x, y, left, top, right, bottom, corner);
+    return roundedRectDistance (x, y, plateLeft, plateTop, right, bottom, plateCorner);
 }
 } // namespace
 
@@ -23,11 +23,11 @@ Layer drawPlate (const Faces& faces, const juce::String& text, int width)
 {
     const int height = layout::plateHeight;
     const float right = static_cast<float> (width) - 3.0f, bottom = static_cast<float> (height) - 3.0f;
-    const float midY = (top + bottom) * 0.5f;
-    const float rivetX[] = { left + 8.5f, right - 8.5f };
+    const float midY = (plateTop + bottom) * 0.5f;
+    const float rivetX[] = { plateLeft + 8.5f, right - 8.5f };
 
-    auto glyphs = fittedToWidth (textPath (faces.bold, 24.0f, text, 0.1f), right - left - 34.0f);
-    const auto ink = pathMask (centredOn (glyphs, (left + right) * 0.5f, midY), width, height);
+    auto glyphs = fittedToWidth (textPath (faces.bold, 24.0f, text, 0.1f), right - plateLeft - 34.0f);
+    const auto ink = pathMask (centredOn (glyphs, (plateLeft + right) * 0.5f, midY), width, height);
 
     const auto shape = renderMask (width, height, 4, [&] (float x, float y) { return coverage (plateDistance (x, y, right, bottom)); });
     auto plate = shadowOf (shape, 1, 2, 1.3f, 0.75f);

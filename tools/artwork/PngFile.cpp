@@ -11,11 +11,6 @@ namespace subkarn::artwork
 {
 namespace
 {
-png_byte toByte (float v)
-{
-    return static_cast<png_byte> (std::clamp (std::lround (v * 255.0f), 0L, 255L));
-}
-
 std::vector<png_byte> rowBytes (const Layer& layer, int y, bool opaque)
 {
     const auto channels = static_cast<std::size_t> (opaque ? 3 : 4);

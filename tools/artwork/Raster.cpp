@@ -190,13 +190,10 @@ Mask Layer::alpha() const
     return out;
 }
 
-namespace
-{
 juce::uint8 toByte (float v)
 {
     return static_cast<juce::uint8> (std::clamp (std::lround (v * 255.0f), 0L, 255L));
 }
-} // namespace
 
 juce::Image Layer::toImage (bool opaque) const
 {

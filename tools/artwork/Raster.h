@@ -24,6 +24,8 @@ struct Rgb
 // From 0xRRGGBB, read as display values.
 Rgb hexRgb (unsigned int rgb);
 Rgb mix (Rgb a, Rgb b, float t);
+// A channel value from 0..1 to 0..255, rounded and clamped.
+juce::uint8 toByte (float v);
 
 // Premultiplied colour with coverage.
 struct Rgba
