@@ -427,8 +427,8 @@ TEST_F (ProductWindowTest, QtractorsOpenResizeCloseSequenceKeepsTheSize)
         resizeEvent (gw, gh);
         runFor (h, { instance.get() }, 150);
         const auto expectW = gw, expectH = gh;
-        ASSERT_EQ (frameW, expectW);
-        ASSERT_EQ (frameH, expectH);
+        EXPECT_EQ (frameW, expectW);
+        EXPECT_EQ (frameH, expectH);
         close();
 
         for (int cycle = 0; cycle < 10; ++cycle)
@@ -443,14 +443,28 @@ TEST_F (ProductWindowTest, QtractorsOpenResizeCloseSequenceKeepsTheSize)
             if (cycle == 9)
             {
                 // No line of the host's window beside or below the editor.
-                const auto pixels = frame->capture (static_cast<int> (frameW), static_cast<int> (frameH));
-                ASSERT_FALSE (pixels.empty());
-                for (std::uint32_t y = 0; y < frameH; ++y)
-                    for (auto x : { 0u, frameW - 1 })
-                        ASSERT_NE (pixels[y * frameW + x], test::X11HostWindow::background) << x << "," << y;
-                for (std::uint32_t x = 0; x < frameW; ++x)
-                    for (auto y : { 0u, frameH - 1 })
-                        ASSERT_NE (pixels[y * frameW + x], test::X11HostWindow::background) << x << "," << y;
+                // A debug build paints slowly: look again until it has.
+                const auto hostShowsAt = [&] (const std::vector<std::uint32_t>& pixels) {
+                    std::string where;
+                    for (std::uint32_t y = 0; y < frameH && where.empty(); ++y)
+                        for (auto x : { 0u, frameW - 1 })
+                            if (pixels[y * frameW + x] == test::X11HostWindow::background)
+                                where = std::to_string (x) + "," + std::to_string (y);
+                    for (std::uint32_t x = 0; x < frameW && where.empty(); ++x)
+                        for (auto y : { 0u, frameH - 1 })
+                            if (pixels[y * frameW + x] == test::X11HostWindow::background)
+                                where = std::to_string (x) + "," + std::to_string (y);
+                    return where;
+                };
+                std::string where = "nothing captured";
+                for (int look = 0; look < 40 && ! where.empty(); ++look)
+                {
+                    const auto pixels = frame->capture (static_cast<int> (frameW), static_cast<int> (frameH));
+                    where = pixels.empty() ? "nothing captured" : hostShowsAt (pixels);
+                    if (! where.empty())
+                        runFor (h, { instance.get() }, 100);
+                }
+                EXPECT_TRUE (where.empty()) << "the host's window shows at " << where << " around " << gw << "x" << gh;
             }
             close();
         }
