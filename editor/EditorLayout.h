@@ -9,6 +9,9 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace subkarn::editor
 {
 constexpr int nativeWidth = 1400;
@@ -42,9 +45,27 @@ struct WindowLayout
 
 WindowLayout computeWindowLayout (int windowWidth, int windowHeight, const PictureSizes& pictures);
 
-// The factor the window is drawn at for an editor this wide.
-inline float scaleForEditorWidth (int editorWidth) noexcept
+// Where the window's canvas is drawn in an editor of any size: at the
+// largest factor that fits it whole, up to the largest pedal, centred on
+// whole pixels. Hosts size plug-in windows themselves, off the proportions
+// and beyond the pedal's limits too; what is left over is the backdrop's.
+struct CanvasPlacement
 {
-    return static_cast<float> (editorWidth) / static_cast<float> (nativeWidth);
+    float scale = 0.5f;
+    int x = 0, y = 0;
+
+    juce::Rectangle<float> area() const noexcept
+    {
+        return { static_cast<float> (x), static_cast<float> (y), nativeWidth * scale, nativeHeight * scale };
+    }
+};
+
+inline CanvasPlacement placeCanvas (int editorWidth, int editorHeight) noexcept
+{
+    const auto scale = std::min ({ static_cast<float> (editorWidth) / static_cast<float> (nativeWidth),
+                                   static_cast<float> (editorHeight) / static_cast<float> (nativeHeight),
+                                   static_cast<float> (maximumWidth) / static_cast<float> (nativeWidth) });
+    return { scale, static_cast<int> (std::lround ((static_cast<float> (editorWidth) - nativeWidth * scale) / 2.0f)),
+             static_cast<int> (std::lround ((static_cast<float> (editorHeight) - nativeHeight * scale) / 2.0f)) };
 }
 } // namespace subkarn::editor

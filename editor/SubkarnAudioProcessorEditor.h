@@ -1,8 +1,9 @@
 #pragma once
 
 // What the host asks for: the pedal window, scaled as one picture to the
-// editor's size, with the invisible resize corner on top. A 50 ms timer
-// keeps the window in step with the processor.
+// largest size that fits the editor and centred in it, the backdrop around
+// it, and the invisible resize corner on top. A 50 ms timer keeps the
+// window in step with the processor.
 
 #include "editor/EditorLayout.h"
 #include "editor/QV_Subkarn_Window.h"
@@ -36,7 +37,11 @@ private:
     SubkarnAudioProcessor& processor;
     std::unique_ptr<QV_Subkarn_Window> window;
     std::unique_ptr<quorvia::QV_ResizableCornerComponent> corner;
+    // What hosts see: the limits only, so any frame a host gives within
+    // them is filled exactly and reported back as it is.
     juce::ComponentBoundsConstrainer constrainer;
+    // What the corner drags with: the limits and the canvas's proportions.
+    juce::ComponentBoundsConstrainer cornerConstrainer;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SubkarnAudioProcessorEditor)
 };

@@ -1,6 +1,7 @@
 #include "processor/SubkarnAudioProcessor.h"
 
 #include "editor/SubkarnAudioProcessorEditor.h"
+#include "editor/WindowManagerAtoms.h"
 
 #include "services/documents/DocumentFiles.h"
 #include "services/presets/PresetFiles.h"
@@ -161,6 +162,9 @@ void SubkarnAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buff
 
 juce::AudioProcessorEditor* SubkarnAudioProcessor::createEditor()
 {
+    // The editor is the plug-in's first window in any host; its settings
+    // window is made with it.
+    subkarn::createWindowManagerAtoms();
     return new SubkarnAudioProcessorEditor (*this);
 }
 

@@ -45,7 +45,10 @@ public:
     void reset() override;
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override { return true; }
-    int getNumPrograms() override { return 1; }
+    // LV2 hosts list every program of the bundle as a preset by its name, and
+    // the one program here has none: the LV2 build offers no program, so no
+    // nameless entry appears in a host's preset menu.
+    int getNumPrograms() override { return wrapperType == wrapperType_LV2 ? 0 : 1; }
     int getCurrentProgram() override { return 0; }
     void setCurrentProgram (int) override {}
     const juce::String getProgramName (int) override { return {}; }

@@ -18,8 +18,9 @@ start_xvfb() {
     local fdfile pid n=""
     fdfile=$(mktemp)
     # -displayfd lets the server pick a free number itself, so parallel runs
-    # never race for one; -noreset keeps it (and the atoms below) alive
-    # between clients.
+    # never race for one; -noreset keeps it alive between clients. The
+    # server is left as bare as it starts: no window manager, none of the
+    # atoms one would make, as in minimal and headless hosts.
     Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp -noreset 3>"$fdfile" </dev/null >/dev/null 2>&1 &
     pid=$!
     for _ in $(seq 200); do
@@ -38,10 +39,6 @@ start_xvfb() {
         DISPLAY=":$n" xdpyinfo >/dev/null 2>&1 && break
         sleep 0.05
     done
-    # JUCE's windows look these atoms up; a bare server lacks them until a
-    # window manager would have made them.
-    DISPLAY=":$n" xprop -root -f WM_PROTOCOLS 32a -set WM_PROTOCOLS WM_DELETE_WINDOW
-    DISPLAY=":$n" xprop -root -f WM_STATE 32c -set WM_STATE 0
     echo ":$n $pid"
 }
 

@@ -5,6 +5,9 @@
 #include "resources/SubkarnAssets.h"
 #include "tests/editor/EditorFixture.h"
 
+#include <array>
+#include <cstdio>
+
 using namespace subkarn;
 using namespace subkarn::test;
 
@@ -311,19 +314,58 @@ TEST_F (EditorTest, CaptionShowsTheValueWhileTheSmallKnobIsTouched)
     }, 1000));
 }
 
+namespace
+{
+// The X server's own list of windows (what any other program on the display
+// sees), one line per window.
+std::string serverWindows (const std::string& arguments)
+{
+    std::string text;
+    if (auto* pipe = ::popen (("xwininfo " + arguments + " 2>/dev/null").c_str(), "r"))
+    {
+        std::array<char, 4096> buffer {};
+        while (std::fgets (buffer.data(), static_cast<int> (buffer.size()), pipe) != nullptr)
+            text += buffer.data();
+        ::pclose (pipe);
+    }
+    return text;
+}
+
+// Ids of the windows titled "Settings", from `xwininfo -root -tree`.
+std::vector<std::string> settingsWindows()
+{
+    std::vector<std::string> ids;
+    for (const auto& line : juce::StringArray::fromLines (serverWindows ("-root -tree")))
+        if (line.contains ("\"Settings\""))
+            ids.push_back (line.trim().upToFirstOccurrenceOf (" ", false, false).toStdString());
+    return ids;
+}
+} // namespace
+
 // A host opens and closes the window all session long: every close takes
 // its windows, timers and listeners with it (the sanitizer build's leak
 // check sees the rest at exit), and the next open starts from the same place.
+// The settings window is made with each editor: on the X server it stays
+// unmapped until the user asks for it, and goes with the editor.
 TEST_F (EditorTest, OpeningAndClosingAHundredTimesLeavesNothingBehind)
 {
     const auto windowsBefore = juce::Desktop::getInstance().getNumComponents();
+    const auto settingsBefore = settingsWindows().size();
     for (int i = 0; i < 100; ++i)
     {
         openEditor (i % 10 == 0);
         editor->refreshFromProcessor();
+        if (i == 50)
+        {
+            pump (50);
+            const auto ids = settingsWindows();
+            ASSERT_EQ (ids.size(), settingsBefore + 1);
+            EXPECT_TRUE (juce::String (serverWindows ("-id " + ids.back())).contains ("Map State: IsUnMapped"));
+        }
         closeEditor();
         EXPECT_EQ (processor->getActiveEditor(), nullptr);
     }
     pump (50);
     EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), windowsBefore);
+    EXPECT_EQ (settingsWindows().size(), settingsBefore);
 }

@@ -64,33 +64,45 @@ TEST (EditorLayout, TheTableAtTheNativeSize)
     EXPECT_EQ (editor::computeWindowLayout (1400, 1080, missing).pedal, juce::Rectangle<int> (700, 540, 0, 0));
 }
 
-TEST (EditorLayout, ScaleFollowsTheEditorWidth)
+TEST (EditorLayout, TheCanvasIsTheLargestThatFitsCentred)
 {
-    EXPECT_EQ (editor::scaleForEditorWidth (466), 466.0f / 1400.0f);
-    EXPECT_EQ (editor::scaleForEditorWidth (1050), 0.75f);
-    EXPECT_EQ (editor::scaleForEditorWidth (700), 0.5f);
+    struct Case
+    {
+        int width, height;
+        float scale;
+        int x, y;
+    };
+    const Case cases[] = {
+        { 700, 540, 0.5f, 0, 0 },          { 1050, 810, 0.75f, 0, 0 },        { 466, 360, 466.0f / 1400.0f, 0, 0 },
+        { 1000, 816, 1000.0f / 1400.0f, 0, 22 }, // Ardour's frame: a band above and below
+        { 1050, 540, 0.5f, 175, 0 },       { 466, 810, 466.0f / 1400.0f, 0, 225 }, { 990, 763, 763.0f / 1080.0f, 0, 0 },
+        { 2000, 1000, 0.75f, 475, 95 }, // no larger than the largest pedal
+    };
+    for (const auto& c : cases)
+    {
+        const auto placement = editor::placeCanvas (c.width, c.height);
+        EXPECT_FLOAT_EQ (placement.scale, c.scale) << c.width << " x " << c.height;
+        EXPECT_EQ (placement.x, c.x) << c.width << " x " << c.height;
+        EXPECT_EQ (placement.y, c.y) << c.width << " x " << c.height;
+        // Whole inside the editor.
+        const auto area = placement.area();
+        EXPECT_LE (area.getRight(), static_cast<float> (c.width) + 1.0e-3f);
+        EXPECT_LE (area.getBottom(), static_cast<float> (c.height) + 1.0e-3f);
+    }
 }
 
-TEST (EditorSize, SizesTheConstrainerMakesAreKeptAndAnyOtherComesInside)
+TEST (EditorSize, SizesWithinTheLimitsAreKeptAndAnyOtherComesInside)
 {
     using editor::constrainEditorSize;
     using editor::EditorSize;
 
-    // Whatever the editor's own constrainer gives a corner drag must read
-    // back unchanged, or a reopened editor would creep.
-    juce::ComponentBoundsConstrainer constrainer;
-    constrainer.setSizeLimits (editor::minimumWidth, editor::minimumHeight, editor::maximumWidth, editor::maximumHeight);
-    constrainer.setFixedAspectRatio (editor::aspectRatio());
-    for (int w = 300; w <= 1200; ++w)
-    {
-        auto bounds = juce::Rectangle<int> (0, 0, w, w);
-        constrainer.checkBounds (bounds, { 0, 0, 700, 540 }, {}, false, false, true, true);
-        EXPECT_EQ (constrainEditorSize (bounds.getWidth(), bounds.getHeight()), (EditorSize { bounds.getWidth(), bounds.getHeight() }))
-            << bounds.toString();
-    }
+    // Whatever a host or the corner gave the editor reads back unchanged,
+    // or a reopened editor would creep.
+    for (int w = editor::minimumWidth; w <= editor::frameMaximumWidth; w += 7)
+        for (int h = editor::minimumHeight; h <= editor::frameMaximumHeight; h += 5)
+            EXPECT_EQ (constrainEditorSize (w, h), (EditorSize { w, h }));
 
-    // Anything at all: within the limits, on the proportions to a pixel,
-    // and a second pass changes nothing.
+    // Anything at all comes inside the limits.
     const int sides[] = { std::numeric_limits<int>::min(), -1, 0, 1, 359, 360, 466, 540, 700, 719, 720, 933,
                           1050, 1051, 1400, 30000, std::numeric_limits<int>::max() };
     for (auto w : sides)
@@ -98,17 +110,16 @@ TEST (EditorSize, SizesTheConstrainerMakesAreKeptAndAnyOtherComesInside)
         {
             const auto size = constrainEditorSize (w, h);
             EXPECT_GE (size.width, editor::minimumWidth);
-            EXPECT_LE (size.width, editor::maximumWidth);
+            EXPECT_LE (size.width, editor::frameMaximumWidth);
             EXPECT_GE (size.height, editor::minimumHeight);
-            EXPECT_LE (size.height, editor::maximumHeight);
-            EXPECT_LE (std::abs (size.width - size.height * editor::aspectRatio()), 1.0) << w << " x " << h;
+            EXPECT_LE (size.height, editor::frameMaximumHeight);
             EXPECT_EQ (constrainEditorSize (size.width, size.height), size) << w << " x " << h;
         }
 
     EXPECT_EQ (constrainEditorSize (0, 540), (EditorSize { 700, 540 }));
-    EXPECT_EQ (constrainEditorSize (1400, 540), (EditorSize { 700, 540 }));
-    EXPECT_EQ (constrainEditorSize (700, 1000), (EditorSize { 700, 540 }));
-    EXPECT_EQ (constrainEditorSize (40000, 30000), (EditorSize { 1050, 810 }));
+    EXPECT_EQ (constrainEditorSize (1400, 540), (EditorSize { 1400, 540 }));
+    EXPECT_EQ (constrainEditorSize (700, 100), (EditorSize { 700, 360 }));
+    EXPECT_EQ (constrainEditorSize (40000, 30000), (EditorSize { 3840, 2160 }));
 }
 
 TEST_F (EditorTest, EveryControlAtItsPlaceAndInStackingOrder)
@@ -171,8 +182,8 @@ TEST_F (EditorTest, SizeComesFromTheStateOrTheSavedSize)
     {
         int width, height, expectWidth, expectHeight;
     };
-    const Case cases[] = { { 0, 0, 700, 540 }, { -466, -360, 700, 540 }, { 1, 1, 466, 360 }, { 960, 540, 700, 540 },
-                           { 40000, 30000, 1050, 810 }, { std::numeric_limits<int>::max(), std::numeric_limits<int>::max(), 1050, 810 } };
+    const Case cases[] = { { 0, 0, 700, 540 }, { -466, -360, 700, 540 }, { 1, 1, 466, 360 }, { 960, 540, 960, 540 },
+                           { 40000, 30000, 3840, 2160 }, { std::numeric_limits<int>::max(), std::numeric_limits<int>::max(), 3840, 2160 } };
     for (const auto& c : cases)
     {
         processor->settings->savedWidth = c.width;
@@ -184,7 +195,7 @@ TEST_F (EditorTest, SizeComesFromTheStateOrTheSavedSize)
     }
 }
 
-TEST_F (EditorTest, ConstrainerKeepsProportionsAndLimits)
+TEST_F (EditorTest, HostsSeeTheLimitsAndTheCornerKeepsTheProportions)
 {
     auto& ed = openEditor (false);
     auto* constrainer = ed.getConstrainer();
@@ -192,14 +203,22 @@ TEST_F (EditorTest, ConstrainerKeepsProportionsAndLimits)
     EXPECT_TRUE (ed.isResizable());
     EXPECT_EQ (constrainer->getMinimumWidth(), 466);
     EXPECT_EQ (constrainer->getMinimumHeight(), 360);
-    EXPECT_EQ (constrainer->getMaximumWidth(), 1050);
-    EXPECT_EQ (constrainer->getMaximumHeight(), 810);
-    EXPECT_EQ (constrainer->getFixedAspectRatio(), static_cast<double> (700.0f / 540.0f));
+    EXPECT_EQ (constrainer->getMaximumWidth(), 3840);
+    EXPECT_EQ (constrainer->getMaximumHeight(), 2160);
+    // Hosts size the frame; the editor fills any (JUCE's VST3 and LV2
+    // wrappers would otherwise leave a band of the host's window).
+    EXPECT_EQ (constrainer->getFixedAspectRatio(), 0.0);
 
-    // The window is scaled by width / 1400 and stays 1400 x 1080 inside.
+    // The window is scaled to fit and stays 1400 x 1080 inside.
     ed.setSize (1050, 810);
     EXPECT_EQ (ed.getWindow().getBounds(), juce::Rectangle<int> (0, 0, 1400, 1080));
     EXPECT_EQ (ed.getWindow().getTransform().mat00, 0.75f);
     EXPECT_EQ (ed.getWindow().getTransform().mat11, 0.75f);
     EXPECT_EQ (ed.getCorner().getBounds(), juce::Rectangle<int> (1030, 790, 20, 20));
+
+    // Off the proportions: centred, the corner still in the frame's corner.
+    ed.setSize (1000, 816);
+    EXPECT_FLOAT_EQ (ed.getWindow().getTransform().mat00, 1000.0f / 1400.0f);
+    EXPECT_FLOAT_EQ (ed.getWindow().getTransform().mat12, 22.0f);
+    EXPECT_EQ (ed.getCorner().getBounds(), juce::Rectangle<int> (980, 796, 20, 20));
 }

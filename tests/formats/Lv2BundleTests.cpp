@@ -88,6 +88,30 @@ TEST_F (Lv2Bundle, DescribesTheTenParametersWithTheirNamesAndDefaults)
     }
 }
 
+TEST_F (Lv2Bundle, OffersNoPresetWithoutAName)
+{
+    // Hosts put every preset of the bundle into their preset menu by its
+    // label; an empty label is an entry nobody can read.
+    const auto info = run ("lv2info '" + uri + "'");
+    ASSERT_EQ (info.status, 0) << info.output;
+    const auto presets = info.output.find ("Presets:");
+    if (presets != std::string::npos)
+    {
+        std::istringstream lines (info.output.substr (presets + std::string ("Presets:").size()));
+        // One line per preset, its label after the indentation, up to the
+        // blank line that ends the list.
+        std::string line;
+        std::getline (lines, line);
+        while (std::getline (lines, line) && ! line.empty())
+            EXPECT_FALSE (juce::String (line).trim().isEmpty()) << info.output;
+    }
+
+    const auto triples = run ("sordi '" + std::string (SUBKARN_LV2_PATH) + "/manifest.ttl'");
+    ASSERT_EQ (triples.status, 0) << triples.output;
+    EXPECT_FALSE (contains (triples.output, "<http://www.w3.org/2000/01/rdf-schema#label> \"\" .")) << triples.output;
+    EXPECT_FALSE (contains (triples.output, uri + ":Program>")) << triples.output;
+}
+
 TEST_F (Lv2Bundle, TheTurtleValidatesAgainstTheLv2Schemas)
 {
     // The LV2 vocabularies lv2-dev installs (core, ui, state, ...); the other
@@ -120,9 +144,6 @@ TEST_F (Lv2Bundle, TheTurtleValidatesAgainstTheLv2Schemas)
         // the UI's extension data and options interface
         "Object not in range <http://lv2plug.in/ns/lv2core#ExtensionData>|" + uri + ":UI|http://lv2plug.in/ns/lv2core#extensionData",
         "Object not in range <http://lv2plug.in/ns/lv2core#Feature>|" + uri + ":UI|http://lv2plug.in/ns/lv2core#optionalFeature",
-        // the program property inside the one preset's state
-        "Use of undefined property|*|" + uri + ":Program",
-        "Property <" + uri + ":Program> has no label|*|" + uri + ":Program",
     };
 
     // Each error is a line "error: <what>" followed by subject, predicate

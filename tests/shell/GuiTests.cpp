@@ -330,7 +330,7 @@ TEST_F (ProductWindowTest, ShowsThePedalAtTheDefaultAndTheLargestSize)
     ext->destroy (instance->get());
 }
 
-TEST_F (ProductWindowTest, SizesKeepTheProportionsAndLimits)
+TEST_F (ProductWindowTest, SizesWithinTheLimitsAreTakenAsGiven)
 {
     host::Host h;
     auto instance = create (h);
@@ -339,20 +339,22 @@ TEST_F (ProductWindowTest, SizesKeepTheProportionsAndLimits)
     ASSERT_TRUE (ext->create (p, CLAP_WINDOW_API_X11, false));
     EXPECT_TRUE (ext->can_resize (p));
 
+    // The editor fills any frame with its backdrop around the centred
+    // pedal, so it asks hosts for no proportions.
     clap_gui_resize_hints_t hints {};
     ASSERT_TRUE (ext->get_resize_hints (p, &hints));
     EXPECT_TRUE (hints.can_resize_horizontally);
     EXPECT_TRUE (hints.can_resize_vertically);
-    EXPECT_TRUE (hints.preserve_aspect_ratio);
-    EXPECT_EQ (hints.aspect_ratio_width * 540u, hints.aspect_ratio_height * 700u);
+    EXPECT_FALSE (hints.preserve_aspect_ratio);
 
     struct Case
     {
         std::uint32_t w, h, expectW, expectH;
     };
     const Case cases[] = {
-        { 700, 540, 700, 540 },   { 2000, 2000, 1050, 810 }, { 100, 100, 466, 360 },
-        { 1400, 540, 700, 540 },  { 700, 1000, 700, 540 },   { 933, 720, 933, 719 }, // rounded to fit inside
+        { 700, 540, 700, 540 },   { 2000, 2000, 2000, 2000 }, { 100, 100, 466, 360 }, { 1400, 540, 1400, 540 },
+        { 700, 1000, 700, 1000 }, { 933, 720, 933, 720 },     { 990, 763, 990, 763 }, { 1000, 816, 1000, 816 },
+        { 5000, 5000, 3840, 2160 },
     };
     for (const auto& c : cases)
     {
@@ -362,6 +364,111 @@ TEST_F (ProductWindowTest, SizesKeepTheProportionsAndLimits)
         EXPECT_EQ (hh, c.expectH) << c.w << "x" << c.h;
     }
     ext->destroy (p);
+}
+
+// Qtractor's editor window, as it calls the plug-in: on opening it reads
+// can_resize, the hints and the size and sizes its window to that; on every
+// resize of its window it reads them again, passes the window's size
+// through adjust_size to set_size, and shrinks its window to the adjusted
+// size when that differs. Closing destroys the gui; reopening starts over
+// from get_size. The plug-in must come back at the size it had, and fill
+// the window to the last pixel.
+TEST_F (ProductWindowTest, QtractorsOpenResizeCloseSequenceKeepsTheSize)
+{
+    host::Host h;
+    auto instance = create (h);
+    const auto* ext = gui (*instance);
+    const auto* p = instance->get();
+
+    std::uint32_t frameW = 0, frameH = 0;
+    std::unique_ptr<test::X11HostWindow> frame;
+    const auto resizeEvent = [&] (std::uint32_t width, std::uint32_t height) {
+        ASSERT_TRUE (ext->can_resize (p));
+        std::uint32_t w = 0, hh = 0;
+        ext->get_size (p, &w, &hh);
+        clap_gui_resize_hints_t hints {};
+        ext->get_resize_hints (p, &hints);
+        if (hints.can_resize_horizontally)
+            w = width;
+        if (hints.can_resize_vertically)
+            hh = height;
+        ext->adjust_size (p, &w, &hh);
+        ext->set_size (p, w, hh);
+        frameW = w;
+        frameH = hh;
+        frame->resize (static_cast<int> (w), static_cast<int> (hh));
+    };
+    const auto open = [&] {
+        ASSERT_TRUE (ext->create (p, CLAP_WINDOW_API_X11, false));
+        frame = std::make_unique<test::X11HostWindow> (display, 1050, 810);
+        const auto parent = x11Window (frame->id());
+        ASSERT_TRUE (ext->set_parent (p, &parent));
+        ext->can_resize (p);
+        clap_gui_resize_hints_t hints {};
+        ext->get_resize_hints (p, &hints);
+        std::uint32_t w = 0, hh = 0;
+        ASSERT_TRUE (ext->get_size (p, &w, &hh));
+        resizeEvent (w, hh);
+        ASSERT_TRUE (ext->show (p));
+        runFor (h, { instance.get() }, 150);
+    };
+    const auto close = [&] {
+        ext->hide (p);
+        ext->destroy (p);
+        frame.reset();
+        runFor (h, { instance.get() }, 20);
+    };
+
+    // The sizes users and window managers gave Qtractor's window.
+    const std::pair<std::uint32_t, std::uint32_t> given[] = { { 990, 763 }, { 899, 694 }, { 1000, 771 }, { 1000, 816 } };
+    for (const auto& [gw, gh] : given)
+    {
+        open();
+        resizeEvent (gw, gh);
+        runFor (h, { instance.get() }, 150);
+        const auto expectW = gw, expectH = gh;
+        EXPECT_EQ (frameW, expectW);
+        EXPECT_EQ (frameH, expectH);
+        close();
+
+        for (int cycle = 0; cycle < 10; ++cycle)
+        {
+            open();
+            std::uint32_t w = 0, hh = 0;
+            ASSERT_TRUE (ext->get_size (p, &w, &hh));
+            EXPECT_EQ (w, expectW) << gw << "x" << gh << " cycle " << cycle;
+            EXPECT_EQ (hh, expectH) << gw << "x" << gh << " cycle " << cycle;
+            EXPECT_EQ (frameW, expectW);
+            EXPECT_EQ (frameH, expectH);
+            if (cycle == 9)
+            {
+                // No line of the host's window beside or below the editor.
+                // A debug build paints slowly: look again until it has.
+                const auto hostShowsAt = [&] (const std::vector<std::uint32_t>& pixels) {
+                    std::string where;
+                    for (std::uint32_t y = 0; y < frameH && where.empty(); ++y)
+                        for (auto x : { 0u, frameW - 1 })
+                            if (pixels[y * frameW + x] == test::X11HostWindow::background)
+                                where = std::to_string (x) + "," + std::to_string (y);
+                    for (std::uint32_t x = 0; x < frameW && where.empty(); ++x)
+                        for (auto y : { 0u, frameH - 1 })
+                            if (pixels[y * frameW + x] == test::X11HostWindow::background)
+                                where = std::to_string (x) + "," + std::to_string (y);
+                    return where;
+                };
+                std::string where = "nothing captured";
+                for (int look = 0; look < 40 && ! where.empty(); ++look)
+                {
+                    const auto pixels = frame->capture (static_cast<int> (frameW), static_cast<int> (frameH));
+                    where = pixels.empty() ? "nothing captured" : hostShowsAt (pixels);
+                    if (! where.empty())
+                        runFor (h, { instance.get() }, 100);
+                }
+                EXPECT_TRUE (where.empty()) << "the host's window shows at " << where << " around " << gw << "x" << gh;
+            }
+            close();
+        }
+    }
 }
 
 namespace
@@ -391,8 +498,8 @@ struct SizeCase
 // the host).
 const SizeCase badSizes[] = {
     { "0", "0", 700, 540 },          { "-5", "-9", 700, 540 },          { "1", "1", 466, 360 },
-    { "1400", "540", 700, 540 },     { "40000", "30000", 1050, 810 },   { "20000", "15000", 1050, 810 },
-    { "2147483647", "2147483647", 1050, 810 },
+    { "1400", "540", 1400, 540 },    { "40000", "30000", 3840, 2160 },  { "20000", "15000", 3840, 2160 },
+    { "2147483647", "2147483647", 3840, 2160 },
 };
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "tests/support/GuiTestSupport.h"
 
+#include "editor/WindowManagerAtoms.h"
 #include "tests/support/XInput.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,10 @@ SubkarnAudioProcessor& processor()
 int runGuiTests (int argc, char** argv, const char* scratchName, bool withSharedProcessor)
 {
     juce::ScopedJuceInitialiser_GUI juce;
+    // These programs open windows of their own (test windows, menus, the
+    // settings window alone) before or without any editor, so they need the
+    // atoms the editor's creation would otherwise make.
+    subkarn::createWindowManagerAtoms();
 
     const auto scratch = juce::File::getSpecialLocation (juce::File::tempDirectory)
                              .getNonexistentChildFile (scratchName, {});

@@ -51,6 +51,21 @@ end
 
 -- VST3 parameter indices: the processor's order.
 local HQ, OGAIN = 0, 7
+-- The ten parameters' defaults in that order, normalised.
+local defaults = { 0, 1, 0.5, 0.5, 0.5, 0, 0.5, 0.5, 1, 0 }
+
+-- Whether Ardour reads back the plug-in's own values, as its generic
+-- controls and automation lanes show them. (The LV2 build's parameters are
+-- LV2 properties, which Ardour 7 shows only as last set from Ardour, and
+-- which its Lua interface does not reach: see the README's format table.)
+local function valuesRead (proc, expected, what)
+  local wrong = {}
+  for i, v in ipairs (expected) do
+    local got = param (proc, i - 1)
+    if math.abs (got - v) > 1e-3 then wrong[#wrong + 1] = string.format ("%d: %.3f, not %.3f", i - 1, got, v) end
+  end
+  check (#wrong == 0, what .. (#wrong == 0 and "" or (" (" .. table.concat (wrong, "; ") .. ")")))
+end
 
 if mode == "create" then
   assert (create_session (folder, name, 48000), "no session created")
@@ -76,6 +91,8 @@ if mode == "create" then
   local lv2Track, lv2Proc = track ("LV2", lv2Uri, ARDOUR.PluginType.LV2)
   local vst3Track, vst3Proc = track ("VST3", vst3Id, ARDOUR.PluginType.VST3)
   if lv2Proc:isnil () or vst3Proc:isnil () then finish () end
+
+  valuesRead (vst3Proc, defaults, "Ardour reads the VST3 build's defaults after insertion")
 
   local lv2Level, vst3Level = level (lv2Track), level (vst3Track)
   print (string.format ("levels: LV2 %.2f dB, VST3 %.2f dB", lv2Level, vst3Level))
@@ -107,7 +124,9 @@ elseif mode == "reload" then
 
   local lv2Level, vst3Level = level (tracks["LV2"]), level (tracks["VST3"])
   print (string.format ("levels: LV2 %.2f dB, VST3 %.2f dB", lv2Level, vst3Level))
-  check (param (vst3Proc, HQ) == 1 and param (vst3Proc, OGAIN) == 0, "the VST3 build's settings came back with the session")
+  local restored = { table.unpack (defaults) }
+  restored[HQ + 1], restored[OGAIN + 1] = 1, 0
+  valuesRead (vst3Proc, restored, "Ardour reads the VST3 build's values back from the reopened session")
   check (vst3Proc:signal_latency () > 0, "and so did its HQ latency")
   check (lv2Level > -30 and lv2Level < 0, "the LV2 build still processes")
   check (vst3Level < lv2Level - 15, "the restored output gain is in force")
