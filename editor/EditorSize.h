@@ -1,11 +1,14 @@
 #pragma once
 
 // The sizes the editor may have: its default, the pedal's limits and fixed
-// proportions, the limits of a frame a host gives, and the one rule that brings any size read from outside
-// (a host's project, the settings document) inside them. Plain C++, so the
-// processor's state reader can apply it before any window exists.
+// proportions, the limits of a frame a host gives, and the two rules that
+// bring a size inside them: one for sizes read from files anyone can edit
+// (a host's project, the settings document), one for the frame a running
+// host gives. Plain C++, so the processor's state reader can apply them
+// before any window exists.
 
 #include <algorithm>
+#include <cmath>
 
 namespace subkarn::editor
 {
@@ -34,13 +37,38 @@ struct EditorSize
     bool operator!= (const EditorSize& other) const noexcept { return ! operator== (other); }
 };
 
-/** A size the editor can have. No size at all (zero or negative) is the
-    default size; otherwise each side is held within the frame's limits. The
-    proportions are not forced: the editor fills any frame with its
-    backdrop and shows the pedal's canvas centred in it (see placeCanvas),
-    so a size a host gave, saved and read back, is the size the host gets
-    again. */
+/** A size read from a document: the size a user's own resize could have
+    given (the pedal's limits and proportions, to a pixel). No size at all
+    (zero or negative) is the default size; a size the resize corner makes
+    comes back unchanged, and any other is brought inside by shortening its
+    long side. */
 inline EditorSize constrainEditorSize (int width, int height) noexcept
+{
+    if (width <= 0 || height <= 0)
+        return {};
+
+    const auto ratio = aspectRatio();
+    double w = std::clamp (width, minimumWidth, maximumWidth);
+    double h = std::clamp (height, minimumHeight, maximumHeight);
+
+    if (std::abs (w - h * ratio) > 1.0)
+    {
+        if (w > h * ratio)
+            w = std::round (h * ratio);
+        else
+            h = std::round (w / ratio);
+    }
+
+    return { std::clamp (static_cast<int> (w), minimumWidth, maximumWidth),
+             std::clamp (static_cast<int> (h), minimumHeight, maximumHeight) };
+}
+
+/** A frame a running host gives the editor: each side held within the
+    frame's limits, the proportions not forced. The editor fills any frame
+    with its backdrop and shows the pedal's canvas centred in it (see
+    placeCanvas), so a size a host gave reads back unchanged and a reopened
+    editor never creeps. No size at all is the default size. */
+inline EditorSize constrainFrameSize (int width, int height) noexcept
 {
     if (width <= 0 || height <= 0)
         return {};

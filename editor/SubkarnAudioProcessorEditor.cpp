@@ -25,14 +25,14 @@ SubkarnAudioProcessorEditor::SubkarnAudioProcessorEditor (SubkarnAudioProcessor&
     cornerConstrainer.setFixedAspectRatio (aspectRatio());
     setConstrainer (&constrainer);
 
-    // The size the user last closed any editor at, when that is kept;
-    // otherwise this instance's own (saved with the host's project). Both
-    // come from files anyone can edit: a size the editor cannot have would
-    // reach the host before any constrainer sees it (a 40000 x 30000 window
-    // is gigabytes of pixels).
+    // The size the user last closed any editor at, when that is kept: read
+    // from a file anyone can edit, so one the resize corner could make (a
+    // 40000 x 30000 window is gigabytes of pixels). Otherwise this
+    // instance's own, which its state reader brought inside the same way or
+    // a host's frame set: kept as it is, so a reopened editor never creeps.
     const auto& settings = *processor.settings;
     const auto size = settings.guiSizeSaved ? constrainEditorSize (settings.savedWidth, settings.savedHeight)
-                                            : constrainEditorSize (processor.editorWidth, processor.editorHeight);
+                                            : constrainFrameSize (processor.editorWidth, processor.editorHeight);
     setSize (size.width, size.height);
 
     startTimer (refreshIntervalMs);

@@ -91,16 +91,16 @@ TEST (EditorLayout, TheCanvasIsTheLargestThatFitsCentred)
     }
 }
 
-TEST (EditorSize, SizesWithinTheLimitsAreKeptAndAnyOtherComesInside)
+TEST (EditorSize, FramesWithinTheLimitsAreKeptAndAnyOtherComesInside)
 {
-    using editor::constrainEditorSize;
+    using editor::constrainFrameSize;
     using editor::EditorSize;
 
     // Whatever a host or the corner gave the editor reads back unchanged,
     // or a reopened editor would creep.
     for (int w = editor::minimumWidth; w <= editor::frameMaximumWidth; w += 7)
         for (int h = editor::minimumHeight; h <= editor::frameMaximumHeight; h += 5)
-            EXPECT_EQ (constrainEditorSize (w, h), (EditorSize { w, h }));
+            EXPECT_EQ (constrainFrameSize (w, h), (EditorSize { w, h }));
 
     // Anything at all comes inside the limits.
     const int sides[] = { std::numeric_limits<int>::min(), -1, 0, 1, 359, 360, 466, 540, 700, 719, 720, 933,
@@ -108,18 +108,60 @@ TEST (EditorSize, SizesWithinTheLimitsAreKeptAndAnyOtherComesInside)
     for (auto w : sides)
         for (auto h : sides)
         {
-            const auto size = constrainEditorSize (w, h);
+            const auto size = constrainFrameSize (w, h);
             EXPECT_GE (size.width, editor::minimumWidth);
             EXPECT_LE (size.width, editor::frameMaximumWidth);
             EXPECT_GE (size.height, editor::minimumHeight);
             EXPECT_LE (size.height, editor::frameMaximumHeight);
+            EXPECT_EQ (constrainFrameSize (size.width, size.height), size) << w << " x " << h;
+        }
+
+    EXPECT_EQ (constrainFrameSize (0, 540), (EditorSize { 700, 540 }));
+    EXPECT_EQ (constrainFrameSize (1400, 540), (EditorSize { 1400, 540 }));
+    EXPECT_EQ (constrainFrameSize (700, 100), (EditorSize { 700, 360 }));
+    EXPECT_EQ (constrainFrameSize (40000, 30000), (EditorSize { 3840, 2160 }));
+}
+
+// Sizes read from a project or the settings are ones the resize corner
+// could have made.
+TEST (EditorSize, DocumentSizesTheCornerMakesAreKeptAndAnyOtherComesInside)
+{
+    using editor::constrainEditorSize;
+    using editor::EditorSize;
+
+    // Whatever the editor's own constrainer gives a corner drag must read
+    // back unchanged, or a reopened editor would creep.
+    juce::ComponentBoundsConstrainer constrainer;
+    constrainer.setSizeLimits (editor::minimumWidth, editor::minimumHeight, editor::maximumWidth, editor::maximumHeight);
+    constrainer.setFixedAspectRatio (editor::aspectRatio());
+    for (int w = 300; w <= 1200; ++w)
+    {
+        auto bounds = juce::Rectangle<int> (0, 0, w, w);
+        constrainer.checkBounds (bounds, { 0, 0, 700, 540 }, {}, false, false, true, true);
+        EXPECT_EQ (constrainEditorSize (bounds.getWidth(), bounds.getHeight()), (EditorSize { bounds.getWidth(), bounds.getHeight() }))
+            << bounds.toString();
+    }
+
+    // Anything at all: within the limits, on the proportions to a pixel,
+    // and a second pass changes nothing.
+    const int sides[] = { std::numeric_limits<int>::min(), -1, 0, 1, 359, 360, 466, 540, 700, 719, 720, 933,
+                          1050, 1051, 1400, 30000, std::numeric_limits<int>::max() };
+    for (auto w : sides)
+        for (auto h : sides)
+        {
+            const auto size = constrainEditorSize (w, h);
+            EXPECT_GE (size.width, editor::minimumWidth);
+            EXPECT_LE (size.width, editor::maximumWidth);
+            EXPECT_GE (size.height, editor::minimumHeight);
+            EXPECT_LE (size.height, editor::maximumHeight);
+            EXPECT_LE (std::abs (size.width - size.height * editor::aspectRatio()), 1.0) << w << " x " << h;
             EXPECT_EQ (constrainEditorSize (size.width, size.height), size) << w << " x " << h;
         }
 
     EXPECT_EQ (constrainEditorSize (0, 540), (EditorSize { 700, 540 }));
-    EXPECT_EQ (constrainEditorSize (1400, 540), (EditorSize { 1400, 540 }));
-    EXPECT_EQ (constrainEditorSize (700, 100), (EditorSize { 700, 360 }));
-    EXPECT_EQ (constrainEditorSize (40000, 30000), (EditorSize { 3840, 2160 }));
+    EXPECT_EQ (constrainEditorSize (1400, 540), (EditorSize { 700, 540 }));
+    EXPECT_EQ (constrainEditorSize (700, 1000), (EditorSize { 700, 540 }));
+    EXPECT_EQ (constrainEditorSize (40000, 30000), (EditorSize { 1050, 810 }));
 }
 
 TEST_F (EditorTest, EveryControlAtItsPlaceAndInStackingOrder)
@@ -182,8 +224,8 @@ TEST_F (EditorTest, SizeComesFromTheStateOrTheSavedSize)
     {
         int width, height, expectWidth, expectHeight;
     };
-    const Case cases[] = { { 0, 0, 700, 540 }, { -466, -360, 700, 540 }, { 1, 1, 466, 360 }, { 960, 540, 960, 540 },
-                           { 40000, 30000, 3840, 2160 }, { std::numeric_limits<int>::max(), std::numeric_limits<int>::max(), 3840, 2160 } };
+    const Case cases[] = { { 0, 0, 700, 540 }, { -466, -360, 700, 540 }, { 1, 1, 466, 360 }, { 960, 540, 700, 540 },
+                           { 40000, 30000, 1050, 810 }, { std::numeric_limits<int>::max(), std::numeric_limits<int>::max(), 1050, 810 } };
     for (const auto& c : cases)
     {
         processor->settings->savedWidth = c.width;

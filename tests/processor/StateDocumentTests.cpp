@@ -158,7 +158,7 @@ TEST (StateDocument, NumbersJuceWouldOverflowOnReadAsTheValuesTheyStandFor)
                              "Dry=\"1e999\" Oct1=\"-1e999\" Mix=\"0\"/>");
 
     EXPECT_EQ (wild->editorWidth, 700);
-    EXPECT_EQ (wild->editorHeight, 2160); // the largest height
+    EXPECT_EQ (wild->editorHeight, 540); // the largest height that fits 700 wide
     EXPECT_EQ (stateText (*wild), stateText (*tame));
 
     // Typed parameter text too.
@@ -169,8 +169,8 @@ TEST (StateDocument, NumbersJuceWouldOverflowOnReadAsTheValuesTheyStandFor)
 TEST (StateDocument, AHostsEditorSizeIsOneTheEditorCanHave)
 {
     // Projects are files anyone can edit: the size comes back inside the
-    // editor's limits, and a size the editor had (any a host gave it
-    // within them) comes back unchanged.
+    // editor's limits and proportions, and a size the editor wrote itself
+    // comes back unchanged.
     struct Case
     {
         const char* width;
@@ -180,9 +180,9 @@ TEST (StateDocument, AHostsEditorSizeIsOneTheEditorCanHave)
     const Case cases[] = {
         { "700", "540", 700, 540 },       { "933", "720", 933, 720 },         { "933", "719", 933, 719 },
         { "466", "360", 466, 360 },       { "1050", "810", 1050, 810 },       { "0", "0", 700, 540 },
-        { "-700", "-540", 700, 540 },     { "1", "1", 466, 360 },             { "1400", "540", 1400, 540 },
-        { "700", "1000", 700, 1000 },     { "40000", "30000", 3840, 2160 },   { "20000", "15000", 3840, 2160 },
-        { "2147483647", "2147483647", 3840, 2160 }, { "x", "y", 700, 540 },
+        { "-700", "-540", 700, 540 },     { "1", "1", 466, 360 },             { "1400", "540", 700, 540 },
+        { "700", "1000", 700, 540 },      { "40000", "30000", 1050, 810 },    { "20000", "15000", 1050, 810 },
+        { "2147483647", "2147483647", 1050, 810 }, { "x", "y", 700, 540 },
     };
     for (const auto& c : cases)
     {
@@ -207,12 +207,13 @@ TEST (StateDocument, HostRestoreCarriesWindowAndHqButPresetFilesDoNot)
     p->hqParameter->addListener (&hqHeard);
 
     // A host restore without "isHQ" switches HQ off, and says so like every
-    // restored value; a bad side is ignored, the other kept.
+    // restored value; a bad side is ignored, and the size kept is one the
+    // editor can have.
     restoreHostState (*p, "<Subkarn_Preset CurrentWidth=\"-5\" CurrentHeight=\"900\"/>");
     EXPECT_FLOAT_EQ (p->hqParameter->getValue(), 0.0f);
     EXPECT_EQ (hqHeard.values, std::vector<float> { 0.0f });
     EXPECT_EQ (p->editorWidth, 700);
-    EXPECT_EQ (p->editorHeight, 900);
+    EXPECT_EQ (p->editorHeight, 540);
 
     // Long after the last restore, a document is a preset file: the window
     // size and HQ stay.
