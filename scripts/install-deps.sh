@@ -32,6 +32,7 @@ if [ "$tests" -eq 1 ]; then
         ccache                                # the tests' several build folders share their compiles
         libgtest-dev libgmock-dev libbenchmark-dev
         clang libclang-rt-14-dev              # libFuzzer targets
+        clang-format git                      # the source-format check
         python3                               # loopback HTTP server in the news tests
         xvfb x11-utils                        # anything that needs a display
         libxtst-dev                           # the editor tests' real pointer and keys

@@ -11,9 +11,8 @@ quick=0
 
 scripts/install-deps.sh --tests
 
+# Build configurations are the presets in CMakePresets.json.
 export CCACHE_BASEDIR="$PWD" CCACHE_SLOPPINESS=time_macros
-launcher=()
-command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 jobs=$(nproc)
 
 # Tests keep the plug-in's settings and presets away from the real home.
@@ -22,25 +21,25 @@ mkdir -p "$XDG_DATA_HOME"
 
 step() { echo; echo "==== $* ===="; }
 
+step "source formatting"
+tools/check-format.sh
+
 step "release build (warnings are errors)"
-# The main command configures build/ without the tests; they come back here.
-# Precompiled headers as in the main command, so that is the build tested.
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DSUBKARN_WERROR=ON -DSUBKARN_BUILD_TESTS=ON -DSUBKARN_BUILD_BENCH=ON \
-    -DSUBKARN_PCH=ON "${launcher[@]}"
-cmake --build build -j"$jobs"
+# The main command configures build/ without the tests; the preset turns
+# them back on, with precompiled headers as in the main command, so that
+# is the build tested.
+cmake --preset release
+cmake --build --preset release -j"$jobs"
 step "release tests"
-ctest --test-dir build --output-on-failure -j"$jobs"
+ctest --preset release -j"$jobs"
 
 [ "$quick" -eq 1 ] && exit 0
 
 step "address + undefined-behaviour sanitizer build"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DSUBKARN_SANITIZE=ON -DSUBKARN_BUILD_TESTS=ON -DSUBKARN_BUILD_BENCH=OFF -DSUBKARN_WERROR=ON "${launcher[@]}"
-cmake --build build-asan -j"$jobs"
+cmake --preset asan
+cmake --build --preset asan -j"$jobs"
 step "sanitizer tests"
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
-ctest --test-dir build-asan --output-on-failure -j"$jobs"
-unset ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
+ctest --preset asan -j"$jobs"
 
 if compgen -G "tests/fuzz/fuzz_*.cpp" >/dev/null && [ -x tests/fuzz/run-fuzzers.sh ]; then
     step "fuzz targets, short runs"

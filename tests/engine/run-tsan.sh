@@ -5,8 +5,9 @@ set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build="$root/build-tsan"
 
-cmake -S "$root" -B "$build" -DSUBKARN_TSAN=ON -DSUBKARN_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$build" --target subkarn_engine_stress -j"${SUBKARN_JOBS:-2}"
+cd "$root"
+cmake --preset tsan
+cmake --build --preset tsan -j"${SUBKARN_JOBS:-2}"
 
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}" \
     "$build/tests/engine/subkarn_engine_stress" "$@"

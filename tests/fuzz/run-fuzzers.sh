@@ -24,9 +24,7 @@ source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 jobs=${FUZZ_BUILD_JOBS:-2}
 
 cd "$source_dir"
-CC=${CC:-clang} CXX=${CXX:-clang++} cmake -S . -B "$build" \
-    -DSUBKARN_FUZZ=ON -DSUBKARN_BUILD_BENCH=OFF \
-    -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
+cmake --preset fuzz -B "$build" >/dev/null
 
 targets=$(cd tests/fuzz && ls fuzz_*.cpp | sed 's/\.cpp$//')
 # shellcheck disable=SC2086
