@@ -36,8 +36,7 @@ void addCircuitItems (juce::ComboBox& menu)
 {
     std::vector<int> order (subkarn::numCircuits);
     std::iota (order.begin(), order.end(), 0);
-    std::sort (order.begin(), order.end(), [] (int a, int b)
-               { return std::strcmp (subkarn::circuitName (a), subkarn::circuitName (b)) < 0; });
+    std::sort (order.begin(), order.end(), [] (int a, int b) { return std::strcmp (subkarn::circuitName (a), subkarn::circuitName (b)) < 0; });
     for (auto index : order)
         menu.addItem (subkarn::circuitName (index), index + 1);
 }

@@ -94,13 +94,20 @@ void QV_Subkarn_Window::setLayoutEditMode (bool shouldBeOn)
 //==============================================================================
 QV_NewFloatParameter* QV_Subkarn_Window::parameterFor (const juce::Slider* slider) const
 {
-    if (slider == oct1Slider.get()) return processor.oct1Parameter;
-    if (slider == oct2Slider.get()) return processor.oct2Parameter;
-    if (slider == octDrySlider.get()) return processor.dryParameter;
-    if (slider == inKnob.get()) return processor.inputGainParameter;
-    if (slider == outKnob.get()) return processor.outputGainParameter;
-    if (slider == mixKnob.get()) return processor.mixParameter;
-    if (slider == trackKnob.get()) return processor.trackingParameter;
+    if (slider == oct1Slider.get())
+        return processor.oct1Parameter;
+    if (slider == oct2Slider.get())
+        return processor.oct2Parameter;
+    if (slider == octDrySlider.get())
+        return processor.dryParameter;
+    if (slider == inKnob.get())
+        return processor.inputGainParameter;
+    if (slider == outKnob.get())
+        return processor.outputGainParameter;
+    if (slider == mixKnob.get())
+        return processor.mixParameter;
+    if (slider == trackKnob.get())
+        return processor.trackingParameter;
     return nullptr;
 }
 
@@ -288,8 +295,10 @@ void QV_Subkarn_Window::handOverNews()
 void QV_Subkarn_Window::refreshBottomCaptions()
 {
     const std::pair<QV_ResizableLabel*, quorvia::QV_ColorKnob*> rows[] = {
-        { trackLabel.get(), trackKnob.get() }, { inLabel.get(), inKnob.get() },
-        { outLabel.get(), outKnob.get() },     { mixLabel.get(), mixKnob.get() },
+        { trackLabel.get(), trackKnob.get() },
+        { inLabel.get(), inKnob.get() },
+        { outLabel.get(), outKnob.get() },
+        { mixLabel.get(), mixKnob.get() },
     };
     const char* captions[] = { trackCaption, inCaption, outCaption, mixCaption };
     for (size_t i = 0; i < std::size (rows); ++i)

@@ -78,9 +78,9 @@ public:
 
     static constexpr double defaultAnalysisRate = 22050.0;
 
-    juce::WaitableEvent inputEvent;        // automatic reset
+    juce::WaitableEvent inputEvent; // automatic reset
     juce::CriticalSection resultLock;
-    double inputRate = 44100.0;            // audio thread only; set through setInputRate
+    double inputRate = 44100.0; // audio thread only; set through setInputRate
     double analysisRate = defaultAnalysisRate;
     int windowSize = 2048;
     juce::AudioBuffer<float> window;

@@ -10,7 +10,7 @@ namespace quorvia::marks
 {
 enum class RingShape
 {
-    round,  // knobs and the footswitch
+    round, // knobs and the footswitch
     capsule // buttons and menus
 };
 

@@ -17,7 +17,7 @@ void QV_TextButtonLAF::drawButtonBackground (juce::Graphics& g, juce::Button& bu
                                              bool isHighlighted, bool isDown)
 {
     auto base = colour.withMultipliedSaturation (button.hasKeyboardFocus (true) ? 1.3f : 0.9f)
-                      .withMultipliedAlpha (button.isEnabled() ? 0.9f : 0.5f);
+                    .withMultipliedAlpha (button.isEnabled() ? 0.9f : 0.5f);
 
     // On the transparent button colour this is white at 0.1 (hover) or 0.2
     // (pressed).

@@ -29,9 +29,9 @@ void prepareMenuWindow (juce::Component& menuWindow);
 // How the two menu item styles differ.
 struct MenuItemStyle
 {
-    int inset;                 // item area reduced by this on every side
-    bool roundedHighlightBar;  // a rounded bar instead of a filled rectangle
-    float arrowStripFactor;    // width of the sub-menu arrow strip, in arrow heights
+    int inset; // item area reduced by this on every side
+    bool roundedHighlightBar; // a rounded bar instead of a filled rectangle
+    float arrowStripFactor; // width of the sub-menu arrow strip, in arrow heights
 };
 
 // The window's style: rounded highlight bar inside a 2-pixel inset.

@@ -68,13 +68,13 @@ juce::Font pluginLookAndFeel::getLabelFont (juce::Label& label)
     };
 
     static constexpr NamedFont table[] {
-        { "presetMenu",         false, 28.0f },
-        { "pluginVersion",      false, 18.0f },
-        { "circuitMenu",        true,  20.0f },
-        { "about_title",        true,  24.0f },
-        { "about_contentBox",   false, 20.0f },
+        { "presetMenu", false, 28.0f },
+        { "pluginVersion", false, 18.0f },
+        { "circuitMenu", true, 20.0f },
+        { "about_title", true, 24.0f },
+        { "about_contentBox", false, 20.0f },
         { "about_versionLabel", false, 20.0f },
-        { "about_footerLabel",  false, 20.0f },
+        { "about_footerLabel", false, 20.0f },
     };
 
     const auto name = label.getName();

@@ -36,8 +36,8 @@ constexpr int maxParameterSlots = 100; // size of the lock tables
 enum class ParameterKind
 {
     continuous, // a number in its unit
-    onOff,      // two steps, shown as "Off" and "On"
-    circuit     // a step per circuit index, shown as the circuit's name
+    onOff, // two steps, shown as "Off" and "On"
+    circuit // a step per circuit index, shown as the circuit's name
 };
 
 struct ParameterInfo
@@ -46,7 +46,7 @@ struct ParameterInfo
     const char* identifier;
     const char* name;
     float minimum, maximum, defaultReal; // real units, linear range
-    const char* unit;                    // appended to the value's text
+    const char* unit; // appended to the value's text
     ParameterKind kind;
     bool randomizable; // the preset bar's randomize may change it
 
@@ -59,16 +59,16 @@ struct ParameterInfo
 };
 
 constexpr std::array<ParameterInfo, numParameters> parameterTable { {
-    { hqIndex,         "HQ",    "HQ",           0.0f,   1.0f,   0.0f,   "",   ParameterKind::onOff,      false },
-    { powerIndex,      "POWER", "Power",        0.0f,   1.0f,   1.0f,   "",   ParameterKind::onOff,      false },
-    { dryIndex,        "DRY",   "Dry",          0.0f,   100.0f, 50.0f,  "%",  ParameterKind::continuous, true },
-    { oct1Index,       "OCT1",  "Oct1",         0.0f,   100.0f, 50.0f,  "%",  ParameterKind::continuous, true },
-    { oct2Index,       "OCT2",  "Oct2",         0.0f,   100.0f, 50.0f,  "%",  ParameterKind::continuous, true },
-    { trackingIndex,   "TRK",   "Tracking",     0.0f,   100.0f, 0.0f,   "%",  ParameterKind::continuous, false },
-    { inputGainIndex,  "IGAIN", "Input Gain",   -24.0f, 24.0f,  0.0f,   "dB", ParameterKind::continuous, false },
-    { outputGainIndex, "OGAIN", "Output Gain",  -24.0f, 24.0f,  0.0f,   "dB", ParameterKind::continuous, false },
-    { mixIndex,        "MIX",   "Mix",          0.0f,   100.0f, 100.0f, "%",  ParameterKind::continuous, false },
-    { circuitTypeIndex, "MODS", "Circuit Type", 0.0f,   24.0f,  0.0f,   "",   ParameterKind::circuit,    true },
+    { hqIndex, "HQ", "HQ", 0.0f, 1.0f, 0.0f, "", ParameterKind::onOff, false },
+    { powerIndex, "POWER", "Power", 0.0f, 1.0f, 1.0f, "", ParameterKind::onOff, false },
+    { dryIndex, "DRY", "Dry", 0.0f, 100.0f, 50.0f, "%", ParameterKind::continuous, true },
+    { oct1Index, "OCT1", "Oct1", 0.0f, 100.0f, 50.0f, "%", ParameterKind::continuous, true },
+    { oct2Index, "OCT2", "Oct2", 0.0f, 100.0f, 50.0f, "%", ParameterKind::continuous, true },
+    { trackingIndex, "TRK", "Tracking", 0.0f, 100.0f, 0.0f, "%", ParameterKind::continuous, false },
+    { inputGainIndex, "IGAIN", "Input Gain", -24.0f, 24.0f, 0.0f, "dB", ParameterKind::continuous, false },
+    { outputGainIndex, "OGAIN", "Output Gain", -24.0f, 24.0f, 0.0f, "dB", ParameterKind::continuous, false },
+    { mixIndex, "MIX", "Mix", 0.0f, 100.0f, 100.0f, "%", ParameterKind::continuous, false },
+    { circuitTypeIndex, "MODS", "Circuit Type", 0.0f, 24.0f, 0.0f, "", ParameterKind::circuit, true },
 } };
 
 constexpr bool tableIsInIndexOrder()
@@ -110,15 +110,15 @@ struct CircuitInfo
 };
 
 constexpr std::array<CircuitInfo, 7> circuitTable { {
-    { "Default",     true,  false, SecondPlate::square2,        false },
-    { "Synth",       true,  true,  SecondPlate::square2,        false },
-    { "Raw Synth",   true,  true,  SecondPlate::square2,        true },
-    { "Env Synth",   true,  true,  SecondPlate::filterEnvelope, true },
-    { "Octa Filter", true,  false, SecondPlate::filterEnvelope, true },
-    { "Drive",       true,  false, SecondPlate::drive,          true },
+    { "Default", true, false, SecondPlate::square2, false },
+    { "Synth", true, true, SecondPlate::square2, false },
+    { "Raw Synth", true, true, SecondPlate::square2, true },
+    { "Env Synth", true, true, SecondPlate::filterEnvelope, true },
+    { "Octa Filter", true, false, SecondPlate::filterEnvelope, true },
+    { "Drive", true, false, SecondPlate::drive, true },
     // A random jump into the polyphonic shifter rarely sounds like the
     // other circuits.
-    { "Poly",        false, false, SecondPlate::unchanged,      false },
+    { "Poly", false, false, SecondPlate::unchanged, false },
 } };
 
 constexpr int numCircuits = static_cast<int> (circuitTable.size());

@@ -164,7 +164,6 @@ public:
     quorvia::QV_ThreadedYin tracker;
 
 private:
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SubkarnAudioProcessor)
 };
 

@@ -12,19 +12,19 @@ namespace subkarn::assets
 {
 enum class Picture
 {
-    backdrop,       // 1400 x 1080, the window background
-    pedal,          // 495 x 879, the enclosure with its printed legends
-    knobOct1,       // 140 x 18048: 128 frames of 140 x 141, frame 0 at the minimum
-    knobOct2,       // the same layout, second variant
-    knobDry,        // 100 x 12416: 128 frames of 100 x 97
-    led,            // 25 x 52: frame 0 off, frame 1 lit
-    footswitchUp,   // 484 x 585
+    backdrop, // 1400 x 1080, the window background
+    pedal, // 495 x 879, the enclosure with its printed legends
+    knobOct1, // 140 x 18048: 128 frames of 140 x 141, frame 0 at the minimum
+    knobOct2, // the same layout, second variant
+    knobDry, // 100 x 12416: 128 frames of 100 x 97
+    led, // 25 x 52: frame 0 off, frame 1 lit
+    footswitchUp, // 484 x 585
     footswitchDown, // 484 x 585
-    plateSquare1,   // 159 x 43, "SQUARE 1"
-    plateSquare2,   // 155 x 43, "SQUARE 2"
-    plateFiltEnv,   // 155 x 43, "FILT. ENV."
-    plateDrive,     // 155 x 43, "DRIVE"
-    aboutLogo       // 165 x 32, the maker's wordmark for the About box
+    plateSquare1, // 159 x 43, "SQUARE 1"
+    plateSquare2, // 155 x 43, "SQUARE 2"
+    plateFiltEnv, // 155 x 43, "FILT. ENV."
+    plateDrive, // 155 x 43, "DRIVE"
+    aboutLogo // 165 x 32, the maker's wordmark for the About box
 };
 
 // Decoded once per process and shared: treat the pixels as read-only.
@@ -43,6 +43,6 @@ std::unique_ptr<juce::Drawable> logo();
 
 // Created once per process from the embedded font files and shared.
 juce::Typeface::Ptr regularFace(); // PT Sans Regular
-juce::Typeface::Ptr boldFace();    // PT Sans Bold
-juce::Typeface::Ptr iconFace();    // FontAwesome: U+F0D9 F0DA F0C7 F00D F01E F074, the bell U+F0A2
+juce::Typeface::Ptr boldFace(); // PT Sans Bold
+juce::Typeface::Ptr iconFace(); // FontAwesome: U+F0D9 F0DA F0C7 F00D F01E F074, the bell U+F0A2
 } // namespace subkarn::assets

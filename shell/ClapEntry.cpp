@@ -70,8 +70,7 @@ const void* CLAP_ABI entryGetFactory (const char* factoryId)
     if (factoryId != nullptr && std::strcmp (factoryId, CLAP_PLUGIN_FACTORY_ID) == 0)
         return &pluginFactory;
     // The preset browsers of hosts from the 1.1 releases ask by the draft id.
-    if (factoryId != nullptr && (std::strcmp (factoryId, CLAP_PRESET_DISCOVERY_FACTORY_ID) == 0
-                                 || std::strcmp (factoryId, CLAP_PRESET_DISCOVERY_FACTORY_ID_COMPAT) == 0))
+    if (factoryId != nullptr && (std::strcmp (factoryId, CLAP_PRESET_DISCOVERY_FACTORY_ID) == 0 || std::strcmp (factoryId, CLAP_PRESET_DISCOVERY_FACTORY_ID_COMPAT) == 0))
         return &subkarn::clap::presetDiscoveryFactory;
     return nullptr;
 }

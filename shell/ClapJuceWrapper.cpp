@@ -324,7 +324,7 @@ void ClapJuceWrapper::writeOutgoingEvents (const clap_output_events_t* out) noex
             e.header.time = 0;
             e.header.space_id = CLAP_CORE_EVENT_SPACE_ID;
             e.header.type = event.kind == OutgoingEvent::Kind::gestureBegin ? CLAP_EVENT_PARAM_GESTURE_BEGIN
-                                                                             : CLAP_EVENT_PARAM_GESTURE_END;
+                                                                            : CLAP_EVENT_PARAM_GESTURE_END;
             e.header.flags = 0;
             e.param_id = entry.id;
             out->try_push (out, &e.header);

@@ -48,7 +48,12 @@ private:
     // Changes the processor made, waiting to go out to the host as events.
     struct OutgoingEvent
     {
-        enum class Kind : std::uint8_t { value, gestureBegin, gestureEnd };
+        enum class Kind : std::uint8_t
+        {
+            value,
+            gestureBegin,
+            gestureEnd
+        };
         Kind kind = Kind::value;
         std::int32_t index = 0;
         float value = 0.0f;

@@ -35,17 +35,28 @@ const void* ClapJuceWrapper::getExtension (const char* id) noexcept
 {
     if (id == nullptr)
         return nullptr;
-    if (std::strcmp (id, CLAP_EXT_AUDIO_PORTS) == 0)        return &audioPortsExtension;
-    if (std::strcmp (id, CLAP_EXT_AUDIO_PORTS_CONFIG) == 0) return &audioPortsConfigExtension;
-    if (std::strcmp (id, CLAP_EXT_PARAMS) == 0)             return &paramsExtension;
-    if (std::strcmp (id, CLAP_EXT_STATE) == 0)              return &stateExtension;
-    if (std::strcmp (id, CLAP_EXT_LATENCY) == 0)            return &latencyExtension;
-    if (std::strcmp (id, CLAP_EXT_TAIL) == 0)               return &tailExtension;
-    if (std::strcmp (id, CLAP_EXT_RENDER) == 0)             return &renderExtension;
-    if (std::strcmp (id, CLAP_EXT_NOTE_PORTS) == 0)         return &notePortsExtension;
-    if (std::strcmp (id, CLAP_EXT_TIMER_SUPPORT) == 0)      return &timerExtension;
-    if (std::strcmp (id, CLAP_EXT_POSIX_FD_SUPPORT) == 0)   return &fdExtension;
-    if (std::strcmp (id, CLAP_EXT_GUI) == 0)                return &guiExtension;
+    if (std::strcmp (id, CLAP_EXT_AUDIO_PORTS) == 0)
+        return &audioPortsExtension;
+    if (std::strcmp (id, CLAP_EXT_AUDIO_PORTS_CONFIG) == 0)
+        return &audioPortsConfigExtension;
+    if (std::strcmp (id, CLAP_EXT_PARAMS) == 0)
+        return &paramsExtension;
+    if (std::strcmp (id, CLAP_EXT_STATE) == 0)
+        return &stateExtension;
+    if (std::strcmp (id, CLAP_EXT_LATENCY) == 0)
+        return &latencyExtension;
+    if (std::strcmp (id, CLAP_EXT_TAIL) == 0)
+        return &tailExtension;
+    if (std::strcmp (id, CLAP_EXT_RENDER) == 0)
+        return &renderExtension;
+    if (std::strcmp (id, CLAP_EXT_NOTE_PORTS) == 0)
+        return &notePortsExtension;
+    if (std::strcmp (id, CLAP_EXT_TIMER_SUPPORT) == 0)
+        return &timerExtension;
+    if (std::strcmp (id, CLAP_EXT_POSIX_FD_SUPPORT) == 0)
+        return &fdExtension;
+    if (std::strcmp (id, CLAP_EXT_GUI) == 0)
+        return &guiExtension;
     if (std::strcmp (id, CLAP_EXT_PRESET_LOAD) == 0 || std::strcmp (id, CLAP_EXT_PRESET_LOAD_COMPAT) == 0)
         return &presetLoadExtension;
     if (std::strcmp (id, CLAP_EXT_REMOTE_CONTROLS) == 0 || std::strcmp (id, CLAP_EXT_REMOTE_CONTROLS_COMPAT) == 0)

@@ -22,7 +22,14 @@ namespace
 {
 // The pedal's reading order, left to right, top to bottom.
 constexpr ParameterIndex controllerPage[CLAP_REMOTE_CONTROLS_COUNT] = {
-    oct2Index, oct1Index, dryIndex, circuitTypeIndex, trackingIndex, inputGainIndex, outputGainIndex, mixIndex,
+    oct2Index,
+    oct1Index,
+    dryIndex,
+    circuitTypeIndex,
+    trackingIndex,
+    inputGainIndex,
+    outputGainIndex,
+    mixIndex,
 };
 constexpr const char* controllerPageName = "Subkarn";
 } // namespace

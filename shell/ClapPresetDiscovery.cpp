@@ -14,7 +14,7 @@ namespace subkarn::clap
 namespace
 {
 constexpr const char* presetFileExtension = "qvp"; // presetExtension without its '.'
-constexpr int maxDeclaredCollections = 1000;       // a runaway tree must not stall the indexer
+constexpr int maxDeclaredCollections = 1000; // a runaway tree must not stall the indexer
 
 // One provider per create(); the host owns it until destroy().
 struct PresetProvider
@@ -76,7 +76,10 @@ bool PresetProvider::init()
 
     const std::string path = folder.getFullPathName().toStdString();
     const clap_preset_discovery_location_t location {
-        flagsFor (false), "Subkarn presets", CLAP_PRESET_DISCOVERY_LOCATION_FILE, path.c_str(),
+        flagsFor (false),
+        "Subkarn presets",
+        CLAP_PRESET_DISCOVERY_LOCATION_FILE,
+        path.c_str(),
     };
     if (indexer->declare_location != nullptr)
         indexer->declare_location (indexer, &location);
@@ -104,8 +107,14 @@ void PresetProvider::declareCollections (const juce::File& folder)
             continue;
         const std::string id = place.collection.toStdString();
         const clap_preset_discovery_soundpack_t pack {
-            flagsFor (place.isFactory), id.c_str(), id.c_str(), nullptr, nullptr,
-            place.isFactory ? descriptor.vendor : nullptr, nullptr, CLAP_TIMESTAMP_UNKNOWN,
+            flagsFor (place.isFactory),
+            id.c_str(),
+            id.c_str(),
+            nullptr,
+            nullptr,
+            place.isFactory ? descriptor.vendor : nullptr,
+            nullptr,
+            CLAP_TIMESTAMP_UNKNOWN,
         };
         indexer->declare_soundpack (indexer, &pack);
     }

@@ -258,7 +258,10 @@ void PluginGui::aspectAsIntegers (double ratio, std::uint32_t& width, std::uint3
         const auto p2 = a * p1 + p0, q2 = a * q1 + q0;
         if (p2 > 100000 || q2 > 100000)
             break;
-        p0 = p1; q0 = q1; p1 = p2; q1 = q2;
+        p0 = p1;
+        q0 = q1;
+        p1 = p2;
+        q1 = q2;
         if (std::abs (static_cast<double> (p1) / static_cast<double> (q1) - ratio) < 1.0e-6 * ratio)
             break;
         const auto frac = x - static_cast<double> (a);

@@ -31,148 +31,145 @@ struct TestSignal
 
 // A second of 110 Hz with harmonics, re-plucked every half second and
 // decaying, and slightly jittering pitch estimates as a tracker reports them.
-TestSignal makeSignal(double sampleRate)
+TestSignal makeSignal (double sampleRate)
 {
     TestSignal s;
-    const int n = static_cast<int>(sampleRate);
-    s.samples.resize(static_cast<std::size_t>(n));
+    const int n = static_cast<int> (sampleRate);
+    s.samples.resize (static_cast<std::size_t> (n));
     for (int i = 0; i < n; ++i)
     {
-        const double t = static_cast<double>(i) / sampleRate;
-        const double sincePluck = std::fmod(t, 0.5);
+        const double t = static_cast<double> (i) / sampleRate;
+        const double sincePluck = std::fmod (t, 0.5);
         const double phase = 2.0 * pi * 110.0 * t;
-        const double v = std::sin(phase) + 0.5 * std::sin(2.0 * phase) + 0.25 * std::sin(3.0 * phase)
-                         + 0.1 * std::sin(5.0 * phase);
-        s.samples[static_cast<std::size_t>(i)] = static_cast<float>(0.35 * std::exp(-sincePluck / 0.35) * v);
+        const double v = std::sin (phase) + 0.5 * std::sin (2.0 * phase) + 0.25 * std::sin (3.0 * phase)
+                         + 0.1 * std::sin (5.0 * phase);
+        s.samples[static_cast<std::size_t> (i)] = static_cast<float> (0.35 * std::exp (-sincePluck / 0.35) * v);
     }
-    s.hop = static_cast<int>(std::lround(1024.0 / 22050.0 * sampleRate));
+    s.hop = static_cast<int> (std::lround (1024.0 / 22050.0 * sampleRate));
     for (int i = 0; i < n; i += s.hop)
-        s.pitches.push_back(110.0f * (1.0f + 0.002f * static_cast<float>(std::sin(0.7 * i))));
+        s.pitches.push_back (110.0f * (1.0f + 0.002f * static_cast<float> (std::sin (0.7 * i))));
     return s;
 }
 
-float driveGainFor(float oct2)
+float driveGainFor (float oct2)
 {
-    return (std::pow(32.1111107f, oct2) * 0.032142859f - 0.032142859f) * 100000.0f / 43.0f + 1.0f;
+    return (std::pow (32.1111107f, oct2) * 0.032142859f - 0.032142859f) * 100000.0f / 43.0f + 1.0f;
 }
 
 std::map<std::string, double> nsPerSample; // filled by the reporter
 
-void benchVoice(benchmark::State& state, int circuit, double sampleRate)
+void benchVoice (benchmark::State& state, int circuit, double sampleRate)
 {
-    const TestSignal signal = makeSignal(sampleRate);
+    const TestSignal signal = makeSignal (sampleRate);
     OctaveVoice voice;
-    voice.prepare(sampleRate);
-    voice.setCircuit(circuit);
-    voice.setTracking(0.25f);
+    voice.prepare (sampleRate);
+    voice.setCircuit (circuit);
+    voice.setTracking (0.25f);
     voice.dryLevel.target = 0.7f;
     voice.oct1Level.target = 0.6f;
     voice.oct2Level.target = 0.5f;
-    voice.driveGain = static_cast<double>(driveGainFor(0.5f));
+    voice.driveGain = static_cast<double> (driveGainFor (0.5f));
 
     const int blockSize = sampleRate > 48000.0 ? 1024 : 512; // HQ runs 2x blocks
-    std::vector<float> block(static_cast<std::size_t>(blockSize));
-    const int total = static_cast<int>(signal.samples.size());
+    std::vector<float> block (static_cast<std::size_t> (blockSize));
+    const int total = static_cast<int> (signal.samples.size());
     for (auto _ : state)
     {
         int nextPitch = 0;
         for (int start = 0; start < total; start += blockSize)
         {
             // The engine moves the target at the start of a block.
-            while (nextPitch < static_cast<int>(signal.pitches.size()) && nextPitch * signal.hop <= start)
-                voice.trackingCutoff.target = std::min(
-                    19000.0f, voice.trackingMultiplier * signal.pitches[static_cast<std::size_t>(nextPitch++)]);
-            const int n = std::min(blockSize, total - start);
-            std::memcpy(block.data(), signal.samples.data() + start, static_cast<std::size_t>(n) * sizeof(float));
-            voice.processBlock(block.data(), n, 1.0f, 1.0f);
-            benchmark::DoNotOptimize(block.data());
+            while (nextPitch < static_cast<int> (signal.pitches.size()) && nextPitch * signal.hop <= start)
+                voice.trackingCutoff.target = std::min (
+                    19000.0f, voice.trackingMultiplier * signal.pitches[static_cast<std::size_t> (nextPitch++)]);
+            const int n = std::min (blockSize, total - start);
+            std::memcpy (block.data(), signal.samples.data() + start, static_cast<std::size_t> (n) * sizeof (float));
+            voice.processBlock (block.data(), n, 1.0f, 1.0f);
+            benchmark::DoNotOptimize (block.data());
             benchmark::ClobberMemory();
         }
     }
-    state.counters["ns_per_sample"]
-        = benchmark::Counter(static_cast<double>(total), benchmark::Counter::kIsIterationInvariantRate
-                                                             | benchmark::Counter::kInvert);
+    state.counters["ns_per_sample"] = benchmark::Counter (static_cast<double> (total), benchmark::Counter::kIsIterationInvariantRate
+                                                                                           | benchmark::Counter::kInvert);
 }
 
 // What this design cannot go below: per sample, one double-precision tan
 // (the tracking filter's coefficient) and two trapezoidal one-pole steps.
-void benchFloor(benchmark::State& state, double sampleRate)
+void benchFloor (benchmark::State& state, double sampleRate)
 {
-    const TestSignal signal = makeSignal(sampleRate);
+    const TestSignal signal = makeSignal (sampleRate);
     OnePoleFilter a, b;
-    a.setSampleRate(sampleRate);
-    b.setSampleRate(sampleRate);
-    a.setCutoff(723.43f);
-    b.setCutoff(159.15f);
+    a.setSampleRate (sampleRate);
+    b.setSampleRate (sampleRate);
+    a.setCutoff (723.43f);
+    b.setCutoff (159.15f);
     const int blockSize = sampleRate > 48000.0 ? 1024 : 512;
-    std::vector<float> block(static_cast<std::size_t>(blockSize));
-    const int total = static_cast<int>(signal.samples.size());
+    std::vector<float> block (static_cast<std::size_t> (blockSize));
+    const int total = static_cast<int> (signal.samples.size());
     double cutoff = 440.0;
     for (auto _ : state)
     {
         for (int start = 0; start < total; start += blockSize)
         {
-            const int n = std::min(blockSize, total - start);
-            std::memcpy(block.data(), signal.samples.data() + start, static_cast<std::size_t>(n) * sizeof(float));
+            const int n = std::min (blockSize, total - start);
+            std::memcpy (block.data(), signal.samples.data() + start, static_cast<std::size_t> (n) * sizeof (float));
             for (int i = 0; i < n; ++i)
             {
-                const double g = std::tan(pi * cutoff / sampleRate);
+                const double g = std::tan (pi * cutoff / sampleRate);
                 cutoff += 0.001;
-                const float y = b.processLowPass(a.processLowPass(block[static_cast<std::size_t>(i)]));
-                block[static_cast<std::size_t>(i)] = y + static_cast<float>(g) * 1e-9f;
+                const float y = b.processLowPass (a.processLowPass (block[static_cast<std::size_t> (i)]));
+                block[static_cast<std::size_t> (i)] = y + static_cast<float> (g) * 1e-9f;
             }
-            benchmark::DoNotOptimize(block.data());
+            benchmark::DoNotOptimize (block.data());
             benchmark::ClobberMemory();
         }
         if (cutoff > 18000.0)
             cutoff = 440.0;
     }
-    state.counters["ns_per_sample"]
-        = benchmark::Counter(static_cast<double>(total), benchmark::Counter::kIsIterationInvariantRate
-                                                             | benchmark::Counter::kInvert);
+    state.counters["ns_per_sample"] = benchmark::Counter (static_cast<double> (total), benchmark::Counter::kIsIterationInvariantRate
+                                                                                           | benchmark::Counter::kInvert);
 }
 
 // One tangent of a prewarp argument: std::tan against the voice's fast
 // polynomial, over arguments spread across the whole cutoff range.
-void benchTangent(benchmark::State& state, bool fast)
+void benchTangent (benchmark::State& state, bool fast)
 {
-    std::vector<double> arguments(4096);
+    std::vector<double> arguments (4096);
     unsigned seed = 12345;
     for (double& x : arguments)
     {
         seed = seed * 1664525u + 1013904223u;
-        x = pi * 19000.0 / 44100.0 * static_cast<double>(seed >> 8) / 16777216.0;
+        x = pi * 19000.0 / 44100.0 * static_cast<double> (seed >> 8) / 16777216.0;
     }
     for (auto _ : state)
     {
         double sum = 0.0;
         for (const double x : arguments)
-            sum += fast ? subkarn::dsp::prewarpTangent(x) : std::tan(x);
-        benchmark::DoNotOptimize(sum);
+            sum += fast ? subkarn::dsp::prewarpTangent (x) : std::tan (x);
+        benchmark::DoNotOptimize (sum);
     }
-    state.counters["ns_per_tan"]
-        = benchmark::Counter(static_cast<double>(arguments.size()), benchmark::Counter::kIsIterationInvariantRate
-                                                                        | benchmark::Counter::kInvert);
+    state.counters["ns_per_tan"] = benchmark::Counter (static_cast<double> (arguments.size()), benchmark::Counter::kIsIterationInvariantRate
+                                                                                                   | benchmark::Counter::kInvert);
 }
 
-std::string rateName(double sampleRate)
+std::string rateName (double sampleRate)
 {
-    return std::to_string(static_cast<int>(sampleRate / 1000.0)) + "k";
+    return std::to_string (static_cast<int> (sampleRate / 1000.0)) + "k";
 }
 
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override
+    void ReportRuns (const std::vector<Run>& runs) override
     {
-        ConsoleReporter::ReportRuns(runs);
+        ConsoleReporter::ReportRuns (runs);
         for (const Run& run : runs)
         {
-            const auto it = run.counters.find("ns_per_sample");
+            const auto it = run.counters.find ("ns_per_sample");
             if (it == run.counters.end())
                 continue;
             // With --benchmark_repetitions the median stands for the figure.
-            if (run.run_type == Run::RT_Iteration && nsPerSample.count(run.run_name.str()) == 0)
+            if (run.run_type == Run::RT_Iteration && nsPerSample.count (run.run_name.str()) == 0)
                 nsPerSample[run.run_name.str()] = it->second.value * 1e9;
             else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
                 nsPerSample[run.run_name.str()] = it->second.value * 1e9;
@@ -181,49 +178,49 @@ public:
 };
 } // namespace
 
-int main(int argc, char** argv)
+int main (int argc, char** argv)
 {
     // The engine renders with flush-to-zero and denormals-are-zero.
-    _mm_setcsr(_mm_getcsr() | 0x8040);
+    _mm_setcsr (_mm_getcsr() | 0x8040);
 
-    benchmark::RegisterBenchmark("Tangent/std::tan", benchTangent, false);
-    benchmark::RegisterBenchmark("Tangent/prewarp", benchTangent, true);
+    benchmark::RegisterBenchmark ("Tangent/std::tan", benchTangent, false);
+    benchmark::RegisterBenchmark ("Tangent/prewarp", benchTangent, true);
 
     const double rates[] = { 48000.0, 96000.0 };
     for (double rate : rates)
     {
-        benchmark::RegisterBenchmark(("Floor/" + rateName(rate)).c_str(), benchFloor, rate);
+        benchmark::RegisterBenchmark (("Floor/" + rateName (rate)).c_str(), benchFloor, rate);
         for (int c = 0; c < OctaveVoice::numCircuits; ++c)
         {
-            const std::string name = std::string("Voice/") + subkarn::circuitName(c)
-                                     + "/" + rateName(rate);
-            benchmark::RegisterBenchmark(name.c_str(), benchVoice, c, rate);
+            const std::string name = std::string ("Voice/") + subkarn::circuitName (c)
+                                     + "/" + rateName (rate);
+            benchmark::RegisterBenchmark (name.c_str(), benchVoice, c, rate);
         }
     }
 
-    benchmark::Initialize(&argc, argv);
+    benchmark::Initialize (&argc, argv);
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::RunSpecifiedBenchmarks (&reporter);
     benchmark::Shutdown();
 
-    std::printf("\n%-28s %12s %8s %8s\n", "circuit/rate", "ns/sample", "x floor", "target");
+    std::printf ("\n%-28s %12s %8s %8s\n", "circuit/rate", "ns/sample", "x floor", "target");
     for (double rate : rates)
     {
-        const auto floorIt = nsPerSample.find("Floor/" + rateName(rate));
+        const auto floorIt = nsPerSample.find ("Floor/" + rateName (rate));
         if (floorIt == nsPerSample.end())
             continue;
-        std::printf("%-28s %12.2f %8.2f\n", floorIt->first.c_str(), floorIt->second, 1.0);
+        std::printf ("%-28s %12.2f %8.2f\n", floorIt->first.c_str(), floorIt->second, 1.0);
         for (int c = 0; c < OctaveVoice::numCircuits; ++c)
         {
-            const std::string name = std::string("Voice/") + subkarn::circuitName(c)
-                                     + "/" + rateName(rate);
-            const auto it = nsPerSample.find(name);
+            const std::string name = std::string ("Voice/") + subkarn::circuitName (c)
+                                     + "/" + rateName (rate);
+            const auto it = nsPerSample.find (name);
             if (it == nsPerSample.end())
                 continue;
             const double ratio = it->second / floorIt->second;
             const double target = c == OctaveVoice::circuitDefault ? 3.0 : 5.0;
-            std::printf("%-28s %12.2f %8.2f %8.1f %s\n", name.c_str(), it->second, ratio, target,
-                        ratio <= target ? "ok" : "OVER");
+            std::printf ("%-28s %12.2f %8.2f %8.1f %s\n", name.c_str(), it->second, ratio, target,
+                         ratio <= target ? "ok" : "OVER");
         }
     }
     return 0;

@@ -113,8 +113,8 @@ void FilmStripKnob::lookAndFeelChanged()
 bool FilmStripKnob::bubbleAllowed() const
 {
     return valueBubble != nullptr
-        && ! isTimerRunning()
-        && (valueEditor == nullptr || ! valueEditor->isVisible());
+           && ! isTimerRunning()
+           && (valueEditor == nullptr || ! valueEditor->isVisible());
 }
 
 void FilmStripKnob::refreshBubble()

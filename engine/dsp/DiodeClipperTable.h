@@ -39,5 +39,5 @@ struct DiodeClipperTable
     void generate();
 
     // Linear read of the generated curve at u (clamped to the swept range).
-    float read(float u) const noexcept;
+    float read (float u) const noexcept;
 };

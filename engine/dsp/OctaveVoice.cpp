@@ -9,39 +9,39 @@ namespace
 constexpr double pi = 3.14159265358979323846;
 
 // Corner of a single RC section.
-double rcCorner(double r, double c) noexcept
+double rcCorner (double r, double c) noexcept
 {
     return 1.0 / (2.0 * pi * r * c);
 }
 
 // Corner of a two-R, two-C section (Sallen-Key style).
-double rcCorner(double r1, double c1, double r2, double c2) noexcept
+double rcCorner (double r1, double c1, double r2, double c2) noexcept
 {
-    return 1.0 / (2.0 * pi * std::sqrt(r1 * c1 * r2 * c2));
+    return 1.0 / (2.0 * pi * std::sqrt (r1 * c1 * r2 * c2));
 }
 
-bool finite(float v) noexcept { return std::isfinite(v); }
-bool finite(double v) noexcept { return std::isfinite(v); }
+bool finite (float v) noexcept { return std::isfinite (v); }
+bool finite (double v) noexcept { return std::isfinite (v); }
 
-bool filterIsFinite(const OnePoleFilter& f) noexcept { return finite(f.state); }
+bool filterIsFinite (const OnePoleFilter& f) noexcept { return finite (f.state); }
 
-bool filterIsFinite(const StateVariableFilter& f) noexcept
+bool filterIsFinite (const StateVariableFilter& f) noexcept
 {
-    return finite(f.ic1eq) && finite(f.ic2eq) && finite(f.bandOut) && finite(f.lowOut);
+    return finite (f.ic1eq) && finite (f.ic2eq) && finite (f.bandOut) && finite (f.lowOut);
 }
 
-bool bufferIsFinite(const std::vector<float>& buffer) noexcept
+bool bufferIsFinite (const std::vector<float>& buffer) noexcept
 {
-    return std::all_of(buffer.begin(), buffer.end(), [](float v) { return std::isfinite(v); });
+    return std::all_of (buffer.begin(), buffer.end(), [] (float v) { return std::isfinite (v); });
 }
 
-void recoverSmoother(OnePoleSmoother& s) noexcept
+void recoverSmoother (OnePoleSmoother& s) noexcept
 {
     // A finite level or cutoff is kept so the voice does not fade in or sweep
     // again after the glitch.
-    if (!finite(s.state))
+    if (! finite (s.state))
         s.state = 0.0f;
-    if (!finite(s.target))
+    if (! finite (s.target))
         s.target = 0.0f;
 }
 } // namespace
@@ -55,29 +55,29 @@ OctaveVoice::OctaveVoice() noexcept
     updateCircuitCoefficients();
 }
 
-void OctaveVoice::reserveForSampleRate(double maxSampleRate)
+void OctaveVoice::reserveForSampleRate (double maxSampleRate)
 {
-    poly1.reserve(maxSampleRate, 100.0);
-    poly2.reserve(maxSampleRate, 200.0);
+    poly1.reserve (maxSampleRate, 100.0);
+    poly2.reserve (maxSampleRate, 200.0);
     shaperPositive.reserve();
     shaperNegative.reserve();
 }
 
-void OctaveVoice::buildShaper(double rate)
+void OctaveVoice::buildShaper (double rate)
 {
     for (DiodeClipperTable* t : { &shaperPositive, &shaperNegative })
     {
         t->sampleRate = rate;
         t->saturationCurrent = 5.4e-9;
-        t->emissionCoefficient = 1.9509999752044678;  // 1.951f
-        t->thermalVoltage = 0.024399999529123306;     // 0.0244f
+        t->emissionCoefficient = 1.9509999752044678; // 1.951f
+        t->thermalVoltage = 0.024399999529123306; // 0.0244f
         t->resistance = 9300.0;
         t->inputMin = -5.0;
         t->inputMax = 5.0;
         t->state = 0.0;
         t->generate();
     }
-    shaper.build(shaperNegative, shaperPositive);
+    shaper.build (shaperNegative, shaperPositive);
 
     auto& slot = shaperCache[nextCacheSlot];
     slot.rate = rate;
@@ -85,7 +85,7 @@ void OctaveVoice::buildShaper(double rate)
     nextCacheSlot = (nextCacheSlot + 1) % shaperCache.size();
 }
 
-const OctaveVoice::CachedShaper* OctaveVoice::cachedShaperFor(double rate) const noexcept
+const OctaveVoice::CachedShaper* OctaveVoice::cachedShaperFor (double rate) const noexcept
 {
     for (const auto& slot : shaperCache)
         if (slot.rate == rate && rate > 0.0)
@@ -93,93 +93,93 @@ const OctaveVoice::CachedShaper* OctaveVoice::cachedShaperFor(double rate) const
     return nullptr;
 }
 
-void OctaveVoice::precomputeShaper(double rate)
+void OctaveVoice::precomputeShaper (double rate)
 {
-    if (cachedShaperFor(rate) != nullptr)
+    if (cachedShaperFor (rate) != nullptr)
         return;
     // Built into the cache only: the table in use stays as it is.
     const ShaperTable inUse = shaper;
-    buildShaper(rate);
+    buildShaper (rate);
     shaper = inUse;
 }
 
-void OctaveVoice::prepare(double newSampleRate)
+void OctaveVoice::prepare (double newSampleRate)
 {
     sampleRate = newSampleRate;
 
     for (OnePoleFilter* f : { &inputFilter, &dividerFilters[0], &dividerFilters[1], &dividerFilters[2], &oct1Filter,
                               &oct2Filter, &drivePreHighPass, &driveLowPass, &driveHighPass, &driveDcBlock,
                               &driveToneLowPass })
-        f->setSampleRate(sampleRate);
+        f->setSampleRate (sampleRate);
 
     for (StateVariableFilter* f : { &trackingFilter, &oct1Resonator, &oct2Resonator })
     {
-        f->setSampleRate(sampleRate);
+        f->setSampleRate (sampleRate);
         f->type = 0;
         f->reset();
     }
 
     envelope = 0.0f;
-    envelopeAttack = static_cast<float>(std::exp(-1.0 / (6.0 * sampleRate * 0.001)));
-    envelopeRelease = static_cast<float>(std::exp(-1.0 / (60.0 * sampleRate * 0.001)));
+    envelopeAttack = static_cast<float> (std::exp (-1.0 / (6.0 * sampleRate * 0.001)));
+    envelopeRelease = static_cast<float> (std::exp (-1.0 / (60.0 * sampleRate * 0.001)));
 
     for (OnePoleSmoother* s : { &dryLevel, &oct1Level, &oct2Level, &trackingCutoff })
-        s->prepare(sampleRate);
+        s->prepare (sampleRate);
 
     // The curve depends on the rate through the clipper's prewarped corner,
     // so each rate has its own table.
-    if (const auto* cached = cachedShaperFor(sampleRate))
+    if (const auto* cached = cachedShaperFor (sampleRate))
         shaper = cached->table;
     else
-        buildShaper(sampleRate);
+        buildShaper (sampleRate);
 
-    drivePreHighPass.setCutoff(1539.0f);
-    driveLowPass.setCutoff(5305.1646f);
-    driveHighPass.setCutoff(34.0f);
-    driveDcBlock.setCutoff(5.0f);
-    driveToneLowPass.setCutoff(16000.0f);
+    drivePreHighPass.setCutoff (1539.0f);
+    driveLowPass.setCutoff (5305.1646f);
+    driveHighPass.setCutoff (34.0f);
+    driveDcBlock.setCutoff (5.0f);
+    driveToneLowPass.setCutoff (16000.0f);
 
-    poly1.prepare(sampleRate, 100.0);
-    poly2.prepare(sampleRate, 200.0);
+    poly1.prepare (sampleRate, 100.0);
+    poly2.prepare (sampleRate, 200.0);
 
     updateCircuitCoefficients();
 }
 
 void OctaveVoice::updateCircuitCoefficients() noexcept
 {
-    inputBase = rcCorner(22.0e3, 10.0e-9);
-    dividerBase = { rcCorner(33.0e3, 330.0e-12), rcCorner(33.0e3, 10.0e-9), rcCorner(1.0e3, 1.0e-6) };
+    inputBase = rcCorner (22.0e3, 10.0e-9);
+    dividerBase = { rcCorner (33.0e3, 330.0e-12), rcCorner (33.0e3, 10.0e-9), rcCorner (1.0e3, 1.0e-6) };
 
     const double r1 = 330.0e3, c1 = 220.0e-12, r2 = 330.0e3, c2 = 2.2e-9;
-    trackingBase = rcCorner(r1, c1, r2, c2);
-    trackingQ = std::sqrt(r1 * c1 * r2 * c2) / (c1 * (r1 + r2));
+    trackingBase = rcCorner (r1, c1, r2, c2);
+    trackingQ = std::sqrt (r1 * c1 * r2 * c2) / (c1 * (r1 + r2));
 
-    oct1Base = rcCorner(22.0e3, 22.0e-9);
-    oct1ResonatorBase = rcCorner(330.0e3, 470.0e-12, 330.0e3, 4.7e-9);
-    oct2Base = rcCorner(22.0e3, 47.0e-9);
-    oct2ResonatorBase = rcCorner(330.0e3, 1.0e-9, 330.0e3, 10.0e-9);
+    oct1Base = rcCorner (22.0e3, 22.0e-9);
+    oct1ResonatorBase = rcCorner (330.0e3, 470.0e-12, 330.0e3, 4.7e-9);
+    oct2Base = rcCorner (22.0e3, 47.0e-9);
+    oct2ResonatorBase = rcCorner (330.0e3, 1.0e-9, 330.0e3, 10.0e-9);
 
     oct1ResonatorQ = circuit == circuitEnvSynth ? 3.58 : trackingQ;
     oct2ResonatorQ = circuit == circuitOctaFilter ? 6.58 : trackingQ;
 
-    oct1Filter.setCutoff(static_cast<float>(oct1Base));
-    oct2Filter.setCutoff(static_cast<float>(oct2Base));
-    inputFilter.setCutoff(static_cast<float>(inputBase));
+    oct1Filter.setCutoff (static_cast<float> (oct1Base));
+    oct2Filter.setCutoff (static_cast<float> (oct2Base));
+    inputFilter.setCutoff (static_cast<float> (inputBase));
     for (std::size_t i = 0; i < dividerFilters.size(); ++i)
-        dividerFilters[i].setCutoff(static_cast<float>(dividerBase[i]));
+        dividerFilters[i].setCutoff (static_cast<float> (dividerBase[i]));
 
-    const auto setResonator = [this](StateVariableFilter& f, double cutoffHz, double q) {
+    const auto setResonator = [this] (StateVariableFilter& f, double cutoffHz, double q) {
         f.type = 0;
-        f.cutoff = limitResonatorCutoff(f, cutoffHz);
+        f.cutoff = limitResonatorCutoff (f, cutoffHz);
         f.q = q;
         f.updateCoefficients();
     };
-    setResonator(oct1Resonator, oct1ResonatorBase, oct1ResonatorQ);
-    setResonator(oct2Resonator, oct2ResonatorBase, oct2ResonatorQ);
-    setResonator(trackingFilter, trackingBase, trackingQ);
+    setResonator (oct1Resonator, oct1ResonatorBase, oct1ResonatorQ);
+    setResonator (oct2Resonator, oct2ResonatorBase, oct2ResonatorQ);
+    setResonator (trackingFilter, trackingBase, trackingQ);
 }
 
-double OctaveVoice::limitResonatorCutoff(const StateVariableFilter& filter, double cutoffHz) const noexcept
+double OctaveVoice::limitResonatorCutoff (const StateVariableFilter& filter, double cutoffHz) const noexcept
 {
     const double limit = sampleRate < 44100.0 ? filter.cutoffLimit : 19000.0;
     if (cutoffHz > limit)
@@ -189,9 +189,9 @@ double OctaveVoice::limitResonatorCutoff(const StateVariableFilter& filter, doub
     return cutoffHz;
 }
 
-void OctaveVoice::setCircuit(int index) noexcept
+void OctaveVoice::setCircuit (int index) noexcept
 {
-    circuit = std::clamp(index, 0, numCircuits - 1);
+    circuit = std::clamp (index, 0, numCircuits - 1);
     if (circuit == circuitPoly)
     {
         // Start the shifters from silence rather than from whatever was left
@@ -202,65 +202,65 @@ void OctaveVoice::setCircuit(int index) noexcept
     updateCircuitCoefficients();
 }
 
-void OctaveVoice::setTracking(float trackingNormalised) noexcept
+void OctaveVoice::setTracking (float trackingNormalised) noexcept
 {
     trackingMultiplier = 16.0f * trackingNormalised + 1.0f;
-    const double t = static_cast<double>(trackingNormalised);
+    const double t = static_cast<double> (trackingNormalised);
     // Higher tracking opens the divider's input filters so that higher notes
     // still reach the flip-flops.
-    inputFilter.setCutoff(static_cast<float>(inputBase + 10.0 * inputBase * t));
-    dividerFilters[1].setCutoff(static_cast<float>(dividerBase[1] + 10.0 * dividerBase[1] * t));
-    dividerFilters[2].setCutoff(static_cast<float>(dividerBase[2] + 10.0 * dividerBase[2] * t));
+    inputFilter.setCutoff (static_cast<float> (inputBase + 10.0 * inputBase * t));
+    dividerFilters[1].setCutoff (static_cast<float> (dividerBase[1] + 10.0 * dividerBase[1] * t));
+    dividerFilters[2].setCutoff (static_cast<float> (dividerBase[2] + 10.0 * dividerBase[2] * t));
 }
 
-float OctaveVoice::drive(float s) noexcept
+float OctaveVoice::drive (float s) noexcept
 {
-    float h = s - drivePreHighPass.processLowPass(s);
-    h = static_cast<float>(static_cast<double>(h) * driveGain);
-    h = driveLowPass.processLowPass(h);
-    h = h - driveHighPass.processLowPass(h);
-    float c = shaper.read(h);
-    c = c - driveDcBlock.processLowPass(c);
-    c = driveToneLowPass.processLowPass(c);
-    return static_cast<float>(static_cast<double>(c * 0.43f) + 0.62999999523162842 * static_cast<double>(s));
+    float h = s - drivePreHighPass.processLowPass (s);
+    h = static_cast<float> (static_cast<double> (h) * driveGain);
+    h = driveLowPass.processLowPass (h);
+    h = h - driveHighPass.processLowPass (h);
+    float c = shaper.read (h);
+    c = c - driveDcBlock.processLowPass (c);
+    c = driveToneLowPass.processLowPass (c);
+    return static_cast<float> (static_cast<double> (c * 0.43f) + 0.62999999523162842 * static_cast<double> (s));
 }
 
 // The RMS-like envelope of the input opens the first sub-octave's filters.
 template <typename Tangent>
-[[gnu::always_inline]] inline void OctaveVoice::sweepEnvSynth(float x, float O2) noexcept
+[[gnu::always_inline]] inline void OctaveVoice::sweepEnvSynth (float x, float O2) noexcept
 {
-    if (std::isnan(envelope))
+    if (std::isnan (envelope))
         envelope = 0.0f;
     const float q = x * x;
     if (q > envelope)
         envelope = envelope * envelopeAttack + q * (1.0f - envelopeAttack);
     else
         envelope = envelope * envelopeRelease + q * (1.0f - envelopeRelease);
-    if (std::isnan(envelope))
+    if (std::isnan (envelope))
         envelope = 0.0f;
-    const double d = static_cast<double>(std::sqrt(envelope)) * 16000.0 * static_cast<double>(O2);
-    oct1Filter.setCutoff<Tangent>(static_cast<float>(oct1Base + d));
-    const double resonatorCutoff = static_cast<double>(static_cast<float>(d + oct1ResonatorBase));
-    oct1Resonator.setCutoffAndQ<Tangent>(limitResonatorCutoff(oct1Resonator, resonatorCutoff), oct1ResonatorQ);
+    const double d = static_cast<double> (std::sqrt (envelope)) * 16000.0 * static_cast<double> (O2);
+    oct1Filter.setCutoff<Tangent> (static_cast<float> (oct1Base + d));
+    const double resonatorCutoff = static_cast<double> (static_cast<float> (d + oct1ResonatorBase));
+    oct1Resonator.setCutoffAndQ<Tangent> (limitResonatorCutoff (oct1Resonator, resonatorCutoff), oct1ResonatorQ);
 }
 
 // The peak envelope of the signed input sweeps the second resonator; the
 // OCT2 control sets the depth.
 template <typename Tangent>
-[[gnu::always_inline]] inline void OctaveVoice::sweepOctaFilter(float x, float O2) noexcept
+[[gnu::always_inline]] inline void OctaveVoice::sweepOctaFilter (float x, float O2) noexcept
 {
-    if (std::isnan(envelope))
+    if (std::isnan (envelope))
         envelope = 0.0f;
     if (x > envelope)
-        envelope = static_cast<float>(static_cast<double>(envelope * envelopeAttack)
-                                      + static_cast<double>(x) * (1.0 - static_cast<double>(envelopeAttack)));
+        envelope = static_cast<float> (static_cast<double> (envelope * envelopeAttack)
+                                       + static_cast<double> (x) * (1.0 - static_cast<double> (envelopeAttack)));
     else
         envelope = envelope * envelopeRelease;
-    if (std::isnan(envelope))
+    if (std::isnan (envelope))
         envelope = 0.0f;
-    const double d = static_cast<double>(envelope) * 8000.0 * static_cast<double>(O2);
-    const double resonatorCutoff = static_cast<double>(static_cast<float>(d + oct1ResonatorBase));
-    oct2Resonator.setCutoffAndQ<Tangent>(limitResonatorCutoff(oct2Resonator, resonatorCutoff), oct2ResonatorQ);
+    const double d = static_cast<double> (envelope) * 8000.0 * static_cast<double> (O2);
+    const double resonatorCutoff = static_cast<double> (static_cast<float> (d + oct1ResonatorBase));
+    oct2Resonator.setCutoffAndQ<Tangent> (limitResonatorCutoff (oct2Resonator, resonatorCutoff), oct2ResonatorQ);
 }
 
 // Nothing in the level smoothers or the envelope sweeps depends on the
@@ -268,7 +268,7 @@ template <typename Tangent>
 // coefficients kept: the long chain from the envelope through the tangents
 // then no longer stands between one sample's filtering and the next.
 template <int C, typename Tangent>
-void OctaveVoice::sweepAhead(const float* samples, int numSamples, float inputGain, Ahead* ahead) noexcept
+void OctaveVoice::sweepAhead (const float* samples, int numSamples, float inputGain, Ahead* ahead) noexcept
 {
     for (int i = 0; i < numSamples; ++i)
     {
@@ -279,7 +279,7 @@ void OctaveVoice::sweepAhead(const float* samples, int numSamples, float inputGa
         a.oct2 = oct2Level.process();
         if constexpr (C == circuitEnvSynth)
         {
-            sweepEnvSynth<Tangent>(x, a.oct2);
+            sweepEnvSynth<Tangent> (x, a.oct2);
             a.g = oct1Filter.g;
             a.G = oct1Filter.G;
             a.a1 = oct1Resonator.a1;
@@ -288,7 +288,7 @@ void OctaveVoice::sweepAhead(const float* samples, int numSamples, float inputGa
         }
         else
         {
-            sweepOctaFilter<Tangent>(x, a.oct2);
+            sweepOctaFilter<Tangent> (x, a.oct2);
             a.a1 = oct2Resonator.a1;
             a.a2 = oct2Resonator.a2;
             a.a3 = oct2Resonator.a3;
@@ -301,26 +301,26 @@ void OctaveVoice::sweepAhead(const float* samples, int numSamples, float inputGa
 // level smoothers and the envelope sweep ran before (sweepAhead) and their
 // results for this sample come in `ahead`.
 template <int C, typename Tangent, bool UseAhead>
-[[gnu::always_inline]] inline float OctaveVoice::processSampleFor(float x, const Ahead* ahead) noexcept
+[[gnu::always_inline]] inline float OctaveVoice::processSampleFor (float x, const Ahead* ahead) noexcept
 {
     // Tracking low-pass: follows the played note through its smoother.
     {
-        const double c = static_cast<double>(trackingCutoff.process());
+        const double c = static_cast<double> (trackingCutoff.process());
         const double limit = sampleRate < 44100.0 ? trackingFilter.cutoffLimit : 19000.0;
         const double cutoff = c > limit ? limit : (c < 1.0 ? 1.0 : c);
-        trackingFilter.setCutoffAndQ<Tangent>(cutoff, trackingFilter.q);
+        trackingFilter.setCutoffAndQ<Tangent> (cutoff, trackingFilter.q);
     }
 
-    float u = inputFilter.processLowPass(x);
-    u = trackingFilter.processLowPass(u);
-    u = dividerFilters[0].processLowPass(u);
-    u = dividerFilters[1].processLowPass(u);
-    u = dividerFilters[2].processLowPass(u);
+    float u = inputFilter.processLowPass (x);
+    u = trackingFilter.processLowPass (u);
+    u = dividerFilters[0].processLowPass (u);
+    u = dividerFilters[1].processLowPass (u);
+    u = dividerFilters[2].processLowPass (u);
 
     // First flip-flop toggles on every rising crossing of the threshold.
     const bool above = u > 1e-6f;
-    if (above && !aboveThreshold)
-        divider1 = !divider1;
+    if (above && ! aboveThreshold)
+        divider1 = ! divider1;
     aboveThreshold = above;
     const float s1 = divider1 ? 1.0f : -1.0f;
 
@@ -341,11 +341,11 @@ template <int C, typename Tangent, bool UseAhead>
     float o1 = 0.0f;
     if constexpr (C == circuitDefault || C == circuitOctaFilter || C == circuitDrive)
     {
-        o1 = oct1Resonator.processLowPass(oct1Filter.processLowPass(s1 * x));
+        o1 = oct1Resonator.processLowPass (oct1Filter.processLowPass (s1 * x));
     }
     else if constexpr (C == circuitSynth)
     {
-        o1 = oct1Filter.processLowPass(s1 * x);
+        o1 = oct1Filter.processLowPass (s1 * x);
     }
     else if constexpr (C == circuitEnvSynth)
     {
@@ -359,18 +359,18 @@ template <int C, typename Tangent, bool UseAhead>
         }
         else
         {
-            sweepEnvSynth<Tangent>(x, O2);
+            sweepEnvSynth<Tangent> (x, O2);
         }
-        o1 = oct1Resonator.processLowPass(oct1Filter.processLowPass(s1 * x));
+        o1 = oct1Resonator.processLowPass (oct1Filter.processLowPass (s1 * x));
     }
     else if constexpr (C == circuitPoly)
     {
-        o1 = 2.0f * poly1.process(x);
+        o1 = 2.0f * poly1.process (x);
     }
 
     // Second flip-flop toggles on every rising edge of the first.
-    if (divider1 && !divider1Previous)
-        divider2 = !divider2;
+    if (divider1 && ! divider1Previous)
+        divider2 = ! divider2;
     divider1Previous = divider1;
     const float s2 = divider2 ? 1.0f : -1.0f;
 
@@ -379,11 +379,11 @@ template <int C, typename Tangent, bool UseAhead>
     {
         // Raw Synth and Env Synth do not use it, but its filters keep running
         // so a later switch picks up a settled path.
-        o2 = oct2Resonator.processLowPass(-oct2Filter.processLowPass(s2 * x));
+        o2 = oct2Resonator.processLowPass (-oct2Filter.processLowPass (s2 * x));
     }
     else if constexpr (C == circuitPoly)
     {
-        o2 = 2.0f * oct2Filter.processLowPass(poly2.process(x));
+        o2 = 2.0f * oct2Filter.processLowPass (poly2.process (x));
     }
 
     if constexpr (C == circuitRawSynth)
@@ -404,13 +404,13 @@ template <int C, typename Tangent, bool UseAhead>
         }
         else
         {
-            sweepOctaFilter<Tangent>(x, O2);
+            sweepOctaFilter<Tangent> (x, O2);
         }
-        return oct2Resonator.processLowPass(D * x + O1 * o1);
+        return oct2Resonator.processLowPass (D * x + O1 * o1);
     }
     else if constexpr (C == circuitDrive)
     {
-        return drive(D * x + O1 * o1);
+        return drive (D * x + O1 * o1);
     }
     else
     {
@@ -419,45 +419,45 @@ template <int C, typename Tangent, bool UseAhead>
 }
 
 template <int C, typename Tangent>
-void OctaveVoice::processBlockFor(float* samples, int numSamples, float inputGain, float outputGain) noexcept
+void OctaveVoice::processBlockFor (float* samples, int numSamples, float inputGain, float outputGain) noexcept
 {
-    if constexpr (sweepsEveryCoefficient(C))
+    if constexpr (sweepsEveryCoefficient (C))
     {
         Ahead ahead[aheadRun];
         for (int start = 0; start < numSamples; start += aheadRun)
         {
             float* run = samples + start;
-            const int n = std::min(aheadRun, numSamples - start);
-            sweepAhead<C, Tangent>(run, n, inputGain, ahead);
+            const int n = std::min (aheadRun, numSamples - start);
+            sweepAhead<C, Tangent> (run, n, inputGain, ahead);
             for (int i = 0; i < n; ++i)
-                run[i] = processSampleFor<C, Tangent, true>(run[i] * inputGain, &ahead[i]) * outputGain;
+                run[i] = processSampleFor<C, Tangent, true> (run[i] * inputGain, &ahead[i]) * outputGain;
         }
     }
     else
     {
         for (int i = 0; i < numSamples; ++i)
-            samples[i] = processSampleFor<C, Tangent>(samples[i] * inputGain) * outputGain;
+            samples[i] = processSampleFor<C, Tangent> (samples[i] * inputGain) * outputGain;
     }
 }
 
 template <int C, typename Tangent>
-void OctaveVoice::processPairFor(OctaveVoice& first, OctaveVoice& second, float* firstSamples, float* secondSamples,
-                                 int numSamples, float inputGain, float outputGain) noexcept
+void OctaveVoice::processPairFor (OctaveVoice& first, OctaveVoice& second, float* firstSamples, float* secondSamples,
+                                  int numSamples, float inputGain, float outputGain) noexcept
 {
-    if constexpr (sweepsEveryCoefficient(C))
+    if constexpr (sweepsEveryCoefficient (C))
     {
         Ahead firstAhead[aheadRun], secondAhead[aheadRun];
         for (int start = 0; start < numSamples; start += aheadRun)
         {
             float* a = firstSamples + start;
             float* b = secondSamples + start;
-            const int n = std::min(aheadRun, numSamples - start);
-            first.sweepAhead<C, Tangent>(a, n, inputGain, firstAhead);
-            second.sweepAhead<C, Tangent>(b, n, inputGain, secondAhead);
+            const int n = std::min (aheadRun, numSamples - start);
+            first.sweepAhead<C, Tangent> (a, n, inputGain, firstAhead);
+            second.sweepAhead<C, Tangent> (b, n, inputGain, secondAhead);
             for (int i = 0; i < n; ++i)
             {
-                const float ya = first.processSampleFor<C, Tangent, true>(a[i] * inputGain, &firstAhead[i]);
-                const float yb = second.processSampleFor<C, Tangent, true>(b[i] * inputGain, &secondAhead[i]);
+                const float ya = first.processSampleFor<C, Tangent, true> (a[i] * inputGain, &firstAhead[i]);
+                const float yb = second.processSampleFor<C, Tangent, true> (b[i] * inputGain, &secondAhead[i]);
                 a[i] = ya * outputGain;
                 b[i] = yb * outputGain;
             }
@@ -467,8 +467,8 @@ void OctaveVoice::processPairFor(OctaveVoice& first, OctaveVoice& second, float*
     {
         for (int i = 0; i < numSamples; ++i)
         {
-            const float a = first.processSampleFor<C, Tangent>(firstSamples[i] * inputGain);
-            const float b = second.processSampleFor<C, Tangent>(secondSamples[i] * inputGain);
+            const float a = first.processSampleFor<C, Tangent> (firstSamples[i] * inputGain);
+            const float b = second.processSampleFor<C, Tangent> (secondSamples[i] * inputGain);
             firstSamples[i] = a * outputGain;
             secondSamples[i] = b * outputGain;
         }
@@ -476,88 +476,88 @@ void OctaveVoice::processPairFor(OctaveVoice& first, OctaveVoice& second, float*
 }
 
 template <typename Tangent>
-float OctaveVoice::processSampleWith(float x) noexcept
+float OctaveVoice::processSampleWith (float x) noexcept
 {
     switch (circuit)
     {
-        case circuitSynth: return processSampleFor<circuitSynth, Tangent>(x);
-        case circuitRawSynth: return processSampleFor<circuitRawSynth, Tangent>(x);
-        case circuitEnvSynth: return processSampleFor<circuitEnvSynth, Tangent>(x);
-        case circuitOctaFilter: return processSampleFor<circuitOctaFilter, Tangent>(x);
-        case circuitDrive: return processSampleFor<circuitDrive, Tangent>(x);
-        case circuitPoly: return processSampleFor<circuitPoly, Tangent>(x);
-        default: return processSampleFor<circuitDefault, Tangent>(x);
+        case circuitSynth: return processSampleFor<circuitSynth, Tangent> (x);
+        case circuitRawSynth: return processSampleFor<circuitRawSynth, Tangent> (x);
+        case circuitEnvSynth: return processSampleFor<circuitEnvSynth, Tangent> (x);
+        case circuitOctaFilter: return processSampleFor<circuitOctaFilter, Tangent> (x);
+        case circuitDrive: return processSampleFor<circuitDrive, Tangent> (x);
+        case circuitPoly: return processSampleFor<circuitPoly, Tangent> (x);
+        default: return processSampleFor<circuitDefault, Tangent> (x);
     }
 }
 
 template <typename Tangent>
-void OctaveVoice::processBlockWith(float* samples, int numSamples, float inputGain, float outputGain) noexcept
+void OctaveVoice::processBlockWith (float* samples, int numSamples, float inputGain, float outputGain) noexcept
 {
     switch (circuit)
     {
-        case circuitSynth: processBlockFor<circuitSynth, Tangent>(samples, numSamples, inputGain, outputGain); break;
-        case circuitRawSynth: processBlockFor<circuitRawSynth, Tangent>(samples, numSamples, inputGain, outputGain); break;
-        case circuitEnvSynth: processBlockFor<circuitEnvSynth, Tangent>(samples, numSamples, inputGain, outputGain); break;
-        case circuitOctaFilter: processBlockFor<circuitOctaFilter, Tangent>(samples, numSamples, inputGain, outputGain); break;
-        case circuitDrive: processBlockFor<circuitDrive, Tangent>(samples, numSamples, inputGain, outputGain); break;
-        case circuitPoly: processBlockFor<circuitPoly, Tangent>(samples, numSamples, inputGain, outputGain); break;
-        default: processBlockFor<circuitDefault, Tangent>(samples, numSamples, inputGain, outputGain); break;
+        case circuitSynth: processBlockFor<circuitSynth, Tangent> (samples, numSamples, inputGain, outputGain); break;
+        case circuitRawSynth: processBlockFor<circuitRawSynth, Tangent> (samples, numSamples, inputGain, outputGain); break;
+        case circuitEnvSynth: processBlockFor<circuitEnvSynth, Tangent> (samples, numSamples, inputGain, outputGain); break;
+        case circuitOctaFilter: processBlockFor<circuitOctaFilter, Tangent> (samples, numSamples, inputGain, outputGain); break;
+        case circuitDrive: processBlockFor<circuitDrive, Tangent> (samples, numSamples, inputGain, outputGain); break;
+        case circuitPoly: processBlockFor<circuitPoly, Tangent> (samples, numSamples, inputGain, outputGain); break;
+        default: processBlockFor<circuitDefault, Tangent> (samples, numSamples, inputGain, outputGain); break;
     }
 }
 
 template <typename Tangent>
-void OctaveVoice::processPairWith(OctaveVoice& first, OctaveVoice& second, float* firstSamples, float* secondSamples,
-                                  int numSamples, float inputGain, float outputGain) noexcept
+void OctaveVoice::processPairWith (OctaveVoice& first, OctaveVoice& second, float* firstSamples, float* secondSamples,
+                                   int numSamples, float inputGain, float outputGain) noexcept
 {
-    const auto run = [&](auto circuitConstant) {
-        constexpr int C = decltype(circuitConstant)::value;
-        processPairFor<C, Tangent>(first, second, firstSamples, secondSamples, numSamples, inputGain, outputGain);
+    const auto run = [&] (auto circuitConstant) {
+        constexpr int C = decltype (circuitConstant)::value;
+        processPairFor<C, Tangent> (first, second, firstSamples, secondSamples, numSamples, inputGain, outputGain);
     };
     switch (first.circuit)
     {
-        case circuitSynth: run(std::integral_constant<int, circuitSynth>{}); break;
-        case circuitRawSynth: run(std::integral_constant<int, circuitRawSynth>{}); break;
-        case circuitEnvSynth: run(std::integral_constant<int, circuitEnvSynth>{}); break;
-        case circuitOctaFilter: run(std::integral_constant<int, circuitOctaFilter>{}); break;
-        case circuitDrive: run(std::integral_constant<int, circuitDrive>{}); break;
-        case circuitPoly: run(std::integral_constant<int, circuitPoly>{}); break;
-        default: run(std::integral_constant<int, circuitDefault>{}); break;
+        case circuitSynth: run (std::integral_constant<int, circuitSynth> {}); break;
+        case circuitRawSynth: run (std::integral_constant<int, circuitRawSynth> {}); break;
+        case circuitEnvSynth: run (std::integral_constant<int, circuitEnvSynth> {}); break;
+        case circuitOctaFilter: run (std::integral_constant<int, circuitOctaFilter> {}); break;
+        case circuitDrive: run (std::integral_constant<int, circuitDrive> {}); break;
+        case circuitPoly: run (std::integral_constant<int, circuitPoly> {}); break;
+        default: run (std::integral_constant<int, circuitDefault> {}); break;
     }
 }
 
-float OctaveVoice::processSample(float x) noexcept
+float OctaveVoice::processSample (float x) noexcept
 {
-    return exactTangents ? processSampleWith<subkarn::dsp::ExactTangent>(x)
-                         : processSampleWith<subkarn::dsp::FastTangent>(x);
+    return exactTangents ? processSampleWith<subkarn::dsp::ExactTangent> (x)
+                         : processSampleWith<subkarn::dsp::FastTangent> (x);
 }
 
-void OctaveVoice::processBlock(float* samples, int numSamples, float inputGain, float outputGain) noexcept
+void OctaveVoice::processBlock (float* samples, int numSamples, float inputGain, float outputGain) noexcept
 {
     if (exactTangents)
-        processBlockWith<subkarn::dsp::ExactTangent>(samples, numSamples, inputGain, outputGain);
+        processBlockWith<subkarn::dsp::ExactTangent> (samples, numSamples, inputGain, outputGain);
     else
-        processBlockWith<subkarn::dsp::FastTangent>(samples, numSamples, inputGain, outputGain);
+        processBlockWith<subkarn::dsp::FastTangent> (samples, numSamples, inputGain, outputGain);
 }
 
-void OctaveVoice::processPair(OctaveVoice& first, OctaveVoice& second, float* firstSamples, float* secondSamples,
-                              int numSamples, float inputGain, float outputGain) noexcept
+void OctaveVoice::processPair (OctaveVoice& first, OctaveVoice& second, float* firstSamples, float* secondSamples,
+                               int numSamples, float inputGain, float outputGain) noexcept
 {
     // Side by side only when both run the same circuit the same way (the
     // engine always switches both together).
     if (first.circuit != second.circuit || first.exactTangents != second.exactTangents)
     {
-        first.processBlock(firstSamples, numSamples, inputGain, outputGain);
-        second.processBlock(secondSamples, numSamples, inputGain, outputGain);
+        first.processBlock (firstSamples, numSamples, inputGain, outputGain);
+        second.processBlock (secondSamples, numSamples, inputGain, outputGain);
     }
     else if (first.exactTangents)
     {
-        processPairWith<subkarn::dsp::ExactTangent>(first, second, firstSamples, secondSamples, numSamples, inputGain,
-                                                    outputGain);
+        processPairWith<subkarn::dsp::ExactTangent> (first, second, firstSamples, secondSamples, numSamples, inputGain,
+                                                     outputGain);
     }
     else
     {
-        processPairWith<subkarn::dsp::FastTangent>(first, second, firstSamples, secondSamples, numSamples, inputGain,
-                                                   outputGain);
+        processPairWith<subkarn::dsp::FastTangent> (first, second, firstSamples, secondSamples, numSamples, inputGain,
+                                                    outputGain);
     }
 }
 
@@ -571,9 +571,9 @@ void OctaveVoice::recoverFromNonFinite() noexcept
         f->reset();
     envelope = 0.0f;
     for (OnePoleSmoother* s : { &dryLevel, &oct1Level, &oct2Level, &trackingCutoff })
-        recoverSmoother(*s);
-    std::fill(poly1.buffer.begin(), poly1.buffer.end(), 0.0f);
-    std::fill(poly2.buffer.begin(), poly2.buffer.end(), 0.0f);
+        recoverSmoother (*s);
+    std::fill (poly1.buffer.begin(), poly1.buffer.end(), 0.0f);
+    std::fill (poly2.buffer.begin(), poly2.buffer.end(), 0.0f);
 }
 
 bool OctaveVoice::stateIsFinite() const noexcept
@@ -582,10 +582,10 @@ bool OctaveVoice::stateIsFinite() const noexcept
     for (const OnePoleFilter* f : { &inputFilter, &dividerFilters[0], &dividerFilters[1], &dividerFilters[2],
                                     &oct1Filter, &oct2Filter, &drivePreHighPass, &driveLowPass, &driveHighPass,
                                     &driveDcBlock, &driveToneLowPass })
-        ok = ok && filterIsFinite(*f);
+        ok = ok && filterIsFinite (*f);
     for (const StateVariableFilter* f : { &trackingFilter, &oct1Resonator, &oct2Resonator })
-        ok = ok && filterIsFinite(*f);
+        ok = ok && filterIsFinite (*f);
     for (const OnePoleSmoother* s : { &dryLevel, &oct1Level, &oct2Level, &trackingCutoff })
-        ok = ok && finite(s->state);
-    return ok && finite(envelope) && bufferIsFinite(poly1.buffer) && bufferIsFinite(poly2.buffer);
+        ok = ok && finite (s->state);
+    return ok && finite (envelope) && bufferIsFinite (poly1.buffer) && bufferIsFinite (poly2.buffer);
 }

@@ -98,35 +98,35 @@ struct OctaveVoice
 
     // Allocates the Poly buffers and clipper curves unless reserveForSampleRate
     // already sized them for this rate or a higher one.
-    void prepare(double newSampleRate);
-    void reserveForSampleRate(double maxSampleRate);
+    void prepare (double newSampleRate);
+    void reserveForSampleRate (double maxSampleRate);
 
     // Solving the clipper takes milliseconds. The engine builds the tables
     // for both of its rates ahead (host rate and HQ rate), so that an HQ
     // switch on the audio thread only copies a finished table.
-    void precomputeShaper(double rate);
+    void precomputeShaper (double rate);
 
-    void setCircuit(int index) noexcept;
+    void setCircuit (int index) noexcept;
 
 private:
-    void buildShaper(double rate);
-    const CachedShaper* cachedShaperFor(double rate) const noexcept;
+    void buildShaper (double rate);
+    const CachedShaper* cachedShaperFor (double rate) const noexcept;
 
 public:
-    void setTracking(float trackingNormalised) noexcept;
+    void setTracking (float trackingNormalised) noexcept;
 
-    float processSample(float x) noexcept;
+    float processSample (float x) noexcept;
 
     // Same results as processSample(s * inputGain) * outputGain per sample,
     // with the circuit chosen once for the block.
-    void processBlock(float* samples, int numSamples, float inputGain, float outputGain) noexcept;
+    void processBlock (float* samples, int numSamples, float inputGain, float outputGain) noexcept;
 
     // Two voices (the two channels) over their blocks side by side, sample
     // by sample, with the same results as each voice's processBlock: the
     // two independent chains of filters keep the processor busy where one
     // alone would wait for its own results.
-    static void processPair(OctaveVoice& first, OctaveVoice& second, float* firstSamples, float* secondSamples,
-                            int numSamples, float inputGain, float outputGain) noexcept;
+    static void processPair (OctaveVoice& first, OctaveVoice& second, float* firstSamples, float* secondSamples,
+                             int numSamples, float inputGain, float outputGain) noexcept;
 
     // Brings every filter state, the envelope, non-finite smoother states and
     // the Poly buffers back to zero after a NaN or Inf got in; coefficients,
@@ -139,43 +139,43 @@ public:
     void updateCircuitCoefficients() noexcept;
 
 private:
-    double limitResonatorCutoff(const StateVariableFilter& filter, double cutoffHz) const noexcept;
+    double limitResonatorCutoff (const StateVariableFilter& filter, double cutoffHz) const noexcept;
 
     // One sample's level smoothers and envelope-swept coefficients, worked
     // out ahead of the filtering (sweepAhead).
     struct Ahead
     {
         float dry, oct1, oct2;
-        float g, G;         // Env Synth: first sub-octave one-pole
-        double a1, a2, a3;  // the swept resonator
+        float g, G; // Env Synth: first sub-octave one-pole
+        double a1, a2, a3; // the swept resonator
     };
     static constexpr int aheadRun = 32;
-    static constexpr bool sweepsEveryCoefficient(int c) noexcept
+    static constexpr bool sweepsEveryCoefficient (int c) noexcept
     {
         return c == circuitEnvSynth || c == circuitOctaFilter;
     }
 
     template <typename Tangent>
-    void sweepEnvSynth(float x, float O2) noexcept;
+    void sweepEnvSynth (float x, float O2) noexcept;
     template <typename Tangent>
-    void sweepOctaFilter(float x, float O2) noexcept;
+    void sweepOctaFilter (float x, float O2) noexcept;
     template <int C, typename Tangent>
-    void sweepAhead(const float* samples, int numSamples, float inputGain, Ahead* ahead) noexcept;
+    void sweepAhead (const float* samples, int numSamples, float inputGain, Ahead* ahead) noexcept;
 
     template <int C, typename Tangent, bool UseAhead = false>
-    float processSampleFor(float x, const Ahead* ahead = nullptr) noexcept;
+    float processSampleFor (float x, const Ahead* ahead = nullptr) noexcept;
     template <int C, typename Tangent>
-    void processBlockFor(float* samples, int numSamples, float inputGain, float outputGain) noexcept;
+    void processBlockFor (float* samples, int numSamples, float inputGain, float outputGain) noexcept;
     template <int C, typename Tangent>
-    static void processPairFor(OctaveVoice& first, OctaveVoice& second, float* firstSamples, float* secondSamples,
-                               int numSamples, float inputGain, float outputGain) noexcept;
-    template <typename Tangent>
-    static void processPairWith(OctaveVoice& first, OctaveVoice& second, float* firstSamples, float* secondSamples,
+    static void processPairFor (OctaveVoice& first, OctaveVoice& second, float* firstSamples, float* secondSamples,
                                 int numSamples, float inputGain, float outputGain) noexcept;
     template <typename Tangent>
-    float processSampleWith(float x) noexcept;
+    static void processPairWith (OctaveVoice& first, OctaveVoice& second, float* firstSamples, float* secondSamples,
+                                 int numSamples, float inputGain, float outputGain) noexcept;
     template <typename Tangent>
-    void processBlockWith(float* samples, int numSamples, float inputGain, float outputGain) noexcept;
+    float processSampleWith (float x) noexcept;
+    template <typename Tangent>
+    void processBlockWith (float* samples, int numSamples, float inputGain, float outputGain) noexcept;
 
-    float drive(float s) noexcept;
+    float drive (float s) noexcept;
 };

@@ -14,8 +14,8 @@ struct OnePoleFilter
     double sampleRate = 44100.0;
     double piOverSampleRate = 3.14159265358979323846 / 44100.0;
     float state = 0.0f; // integrator memory
-    float g = 0.0f;     // tan(pi * fc / fs), the prewarped gain
-    float G = 1.0f;     // 1 / (1 + g)
+    float g = 0.0f; // tan(pi * fc / fs), the prewarped gain
+    float G = 1.0f; // 1 / (1 + g)
 
     // The clamped cutoff and rate that g and G were last computed from. The
     // envelope-driven stages set a cutoff every sample and it very often
@@ -23,7 +23,7 @@ struct OnePoleFilter
     float appliedCutoff = -1.0f;
     double appliedSampleRate = 0.0;
 
-    void setSampleRate(double newSampleRate) noexcept
+    void setSampleRate (double newSampleRate) noexcept
     {
         sampleRate = newSampleRate;
         piOverSampleRate = 3.14159265358979323846 / sampleRate;
@@ -31,10 +31,10 @@ struct OnePoleFilter
 
     // Above 19 kHz (or 0.43 x the rate at low rates) the prewarped gain would
     // run off towards the tangent's pole; below 1e-6 Hz the stage is closed.
-    static float clampCutoff(float cutoffHz, double fs) noexcept
+    static float clampCutoff (float cutoffHz, double fs) noexcept
     {
-        const float limit = fs < 44100.0 ? 0.43f * static_cast<float>(fs) : 19000.0f;
-        float f = std::min(limit, cutoffHz); // a NaN cutoff ends up at the limit
+        const float limit = fs < 44100.0 ? 0.43f * static_cast<float> (fs) : 19000.0f;
+        float f = std::min (limit, cutoffHz); // a NaN cutoff ends up at the limit
         if (f < 1e-6f)
             f = 1e-6f;
         return f;
@@ -43,29 +43,29 @@ struct OnePoleFilter
     // Tangent: how the prewarp is evaluated (the voice's per-sample updates
     // use the fast tangent; everything else std::tan).
     template <typename Tangent = subkarn::dsp::ExactTangent>
-    [[gnu::always_inline]] void setCutoff(float cutoffHz) noexcept
+    [[gnu::always_inline]] void setCutoff (float cutoffHz) noexcept
     {
-        const float f = clampCutoff(cutoffHz, sampleRate);
+        const float f = clampCutoff (cutoffHz, sampleRate);
         if (f == appliedCutoff && sampleRate == appliedSampleRate)
             return;
         constexpr double pi = 3.14159265358979323846;
         if constexpr (Tangent::exact)
-            g = static_cast<float>(std::tan(pi * static_cast<double>(f) / sampleRate));
+            g = static_cast<float> (std::tan (pi * static_cast<double> (f) / sampleRate));
         else
-            g = static_cast<float>(subkarn::dsp::prewarpTangent(static_cast<double>(f) * piOverSampleRate));
+            g = static_cast<float> (subkarn::dsp::prewarpTangent (static_cast<double> (f) * piOverSampleRate));
         G = 1.0f / (1.0f + g);
         appliedCutoff = f;
         appliedSampleRate = sampleRate;
     }
 
-    float processLowPass(float x) noexcept
+    float processLowPass (float x) noexcept
     {
         const float y = (g * x + state) * G;
         state = 2.0f * y - state;
         return y;
     }
 
-    float processHighPass(float x) noexcept { return x - processLowPass(x); }
+    float processHighPass (float x) noexcept { return x - processLowPass (x); }
 
     void reset() noexcept { state = 0.0f; }
 };

@@ -13,15 +13,15 @@ struct OnePoleSmoother
 
     // Single precision throughout, with the constants as the float literals
     // they have always been (2 pi and 10 ms).
-    static float coefficientFor(double sampleRate) noexcept
+    static float coefficientFor (double sampleRate) noexcept
     {
-        return std::exp(-6.2831855f / (static_cast<float>(sampleRate) * 0.010000001f));
+        return std::exp (-6.2831855f / (static_cast<float> (sampleRate) * 0.010000001f));
     }
 
     // New coefficient and a state of 0; the target keeps its value.
-    void prepare(double sampleRate) noexcept
+    void prepare (double sampleRate) noexcept
     {
-        coef = coefficientFor(sampleRate);
+        coef = coefficientFor (sampleRate);
         oneMinusCoef = 1.0f - coef;
         state = 0.0f;
     }

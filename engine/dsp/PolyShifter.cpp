@@ -1,56 +1,56 @@
 #include "engine/dsp/PolyShifter.h"
 
-void PolyShifter::reserve(double maxSampleRate, double milliseconds)
+void PolyShifter::reserve (double maxSampleRate, double milliseconds)
 {
-    const int n = lengthFor(maxSampleRate, milliseconds);
+    const int n = lengthFor (maxSampleRate, milliseconds);
     if (n > 0)
-        buffer.reserve(2 * static_cast<std::size_t>(n));
+        buffer.reserve (2 * static_cast<std::size_t> (n));
 }
 
-void PolyShifter::prepare(double newSampleRate, double milliseconds)
+void PolyShifter::prepare (double newSampleRate, double milliseconds)
 {
     sampleRate = newSampleRate;
-    const int n = lengthFor(newSampleRate, milliseconds);
+    const int n = lengthFor (newSampleRate, milliseconds);
     length = n;
-    buffer.assign(n > 0 ? 2 * static_cast<std::size_t>(n) : 0, 0.0f);
+    buffer.assign (n > 0 ? 2 * static_cast<std::size_t> (n) : 0, 0.0f);
     if (lengthAtReset != n)
     {
         position = 0;
         lengthAtReset = n;
     }
-    halfLength = static_cast<int>(static_cast<float>(n) * 0.5f);
+    halfLength = static_cast<int> (static_cast<float> (n) * 0.5f);
     // The continuation of the previous segment is read from where a segment
     // read at readRate would have got to: 2 * (int)(N * r).
-    readOffset = 2 * static_cast<int>(static_cast<float>(n) * readRate);
-    fadeLength = static_cast<int>(static_cast<float>(n - halfLength) * fadeFraction);
-    fadeStep = 1.0f / static_cast<float>(fadeLength);
+    readOffset = 2 * static_cast<int> (static_cast<float> (n) * readRate);
+    fadeLength = static_cast<int> (static_cast<float> (n - halfLength) * fadeFraction);
+    fadeStep = 1.0f / static_cast<float> (fadeLength);
 }
 
 void PolyShifter::reset() noexcept
 {
     // Same size as before, so the storage is reused.
-    buffer.assign(length > 0 ? 2 * static_cast<std::size_t>(length) : 0, 0.0f);
+    buffer.assign (length > 0 ? 2 * static_cast<std::size_t> (length) : 0, 0.0f);
     position = 0;
     lengthAtReset = length;
 }
 
-float PolyShifter::process(float x) noexcept
+float PolyShifter::process (float x) noexcept
 {
     const int c = position;
-    const int L = static_cast<int>(buffer.size());
-    const int k = static_cast<int>(static_cast<float>(c) * readRate * 2.0f);
+    const int L = static_cast<int> (buffer.size());
+    const int k = static_cast<int> (static_cast<float> (c) * readRate * 2.0f);
 
-    const float oldValue = readOffset + k < L ? buffer[static_cast<std::size_t>(readOffset + k)] : 0.0f;
+    const float oldValue = readOffset + k < L ? buffer[static_cast<std::size_t> (readOffset + k)] : 0.0f;
     if (2 * c < L)
-        buffer[static_cast<std::size_t>(2 * c)] = x;
+        buffer[static_cast<std::size_t> (2 * c)] = x;
     else
-        buffer.push_back(x); // only with a zero-length segment; never after prepare
-    const float newValue = k < L ? buffer[static_cast<std::size_t>(k)] : 0.0f;
+        buffer.push_back (x); // only with a zero-length segment; never after prepare
+    const float newValue = k < L ? buffer[static_cast<std::size_t> (k)] : 0.0f;
 
     float out = newValue;
     if (c < fadeLength)
     {
-        const float w = static_cast<float>(c) * fadeStep;
+        const float w = static_cast<float> (c) * fadeStep;
         out = newValue * w + oldValue * (1.0f - w);
     }
     position = c + 1 < length ? c + 1 : 0;

@@ -10,32 +10,32 @@
 struct PolyShifter
 {
     double sampleRate = 44100.0;
-    int length = 0;         // N, segment length in samples
-    int lengthAtReset = 0;  // length when position was last set to 0
-    int position = 0;       // c, 0 .. N - 1
-    int halfLength = 0;     // M
-    int readOffset = 0;     // D, where the previous segment's continuation is read
-    int fadeLength = 0;     // F
-    float fadeStep = 0.0f;  // 1 / F
-    float readRate = 0.5f;  // r: 0.5 one octave down, 0.25 two octaves down
+    int length = 0; // N, segment length in samples
+    int lengthAtReset = 0; // length when position was last set to 0
+    int position = 0; // c, 0 .. N - 1
+    int halfLength = 0; // M
+    int readOffset = 0; // D, where the previous segment's continuation is read
+    int fadeLength = 0; // F
+    float fadeStep = 0.0f; // 1 / F
+    float readRate = 0.5f; // r: 0.5 one octave down, 0.25 two octaves down
     float fadeFraction = 1.0f;
     std::vector<float> buffer;
 
-    static int lengthFor(double sampleRate, double milliseconds) noexcept
+    static int lengthFor (double sampleRate, double milliseconds) noexcept
     {
-        return static_cast<int>(milliseconds * sampleRate * 0.001);
+        return static_cast<int> (milliseconds * sampleRate * 0.001);
     }
 
     // Sizes the buffer for `milliseconds` at `maxSampleRate`, so that later
     // preparations at that rate or below do not allocate.
-    void reserve(double maxSampleRate, double milliseconds);
+    void reserve (double maxSampleRate, double milliseconds);
 
     // Uses readRate and fadeFraction as set by the owner. Reuses the buffer's
     // storage when it is large enough.
-    void prepare(double newSampleRate, double milliseconds);
+    void prepare (double newSampleRate, double milliseconds);
 
     // Clears the buffer and restarts the segment. Does not allocate.
     void reset() noexcept;
 
-    float process(float x) noexcept;
+    float process (float x) noexcept;
 };

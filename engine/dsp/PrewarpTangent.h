@@ -22,7 +22,7 @@ constexpr double prewarpTangentLimit = 1.36;
 
 // tan x as numerator / denominator, for callers that fold the division
 // into one of their own.
-inline void prewarpTangentRatio(double x, double& numerator, double& denominator) noexcept
+inline void prewarpTangentRatio (double x, double& numerator, double& denominator) noexcept
 {
     constexpr double quarterPi = 0.78539816339744830962;
     // pi / 2 in two parts; halfPiHigh - x is exact for x in [pi / 4, pi / 2]
@@ -30,9 +30,9 @@ inline void prewarpTangentRatio(double x, double& numerator, double& denominator
     constexpr double halfPiHigh = 1.5707963267948965580e+00;
     constexpr double halfPiLow = 6.1232339957367658e-17;
 
-    if (!(x >= 0.0 && x <= prewarpTangentLimit))
+    if (! (x >= 0.0 && x <= prewarpTangentLimit))
     {
-        numerator = std::tan(x); // never for the voice's cutoffs; kept exact
+        numerator = std::tan (x); // never for the voice's cutoffs; kept exact
         denominator = 1.0;
         return;
     }
@@ -47,10 +47,10 @@ inline void prewarpTangentRatio(double x, double& numerator, double& denominator
     denominator = reflected ? rp : q;
 }
 
-inline double prewarpTangent(double x) noexcept
+inline double prewarpTangent (double x) noexcept
 {
     double numerator, denominator;
-    prewarpTangentRatio(x, numerator, denominator);
+    prewarpTangentRatio (x, numerator, denominator);
     return numerator / denominator;
 }
 

@@ -17,18 +17,18 @@ struct ShaperTable
 
     // Resamples the two side curves: the negative one for inputs with the sign
     // bit set, the positive one otherwise.
-    void build(const DiodeClipperTable& negativeSide, const DiodeClipperTable& positiveSide) noexcept;
+    void build (const DiodeClipperTable& negativeSide, const DiodeClipperTable& positiveSide) noexcept;
 
-    float read(float u) const noexcept
+    float read (float u) const noexcept
     {
-        const float lo = static_cast<float>(rangeLow);
-        const float hi = static_cast<float>(rangeHigh);
+        const float lo = static_cast<float> (rangeLow);
+        const float hi = static_cast<float> (rangeHigh);
         u = u < lo ? lo : (u < hi ? u : hi); // NaN reads as the top end
-        const float p = (u - lo) * (static_cast<float>(size - 1) / (hi - lo)) + 0.0f;
-        const int i = static_cast<int>(p);
-        const float a = i < size ? values[static_cast<std::size_t>(i)] : 0.0f;
-        const float b = i + 1 < size ? values[static_cast<std::size_t>(i + 1)] : 0.0f;
-        const float f = static_cast<float>(static_cast<double>(p) - i);
+        const float p = (u - lo) * (static_cast<float> (size - 1) / (hi - lo)) + 0.0f;
+        const int i = static_cast<int> (p);
+        const float a = i < size ? values[static_cast<std::size_t> (i)] : 0.0f;
+        const float b = i + 1 < size ? values[static_cast<std::size_t> (i + 1)] : 0.0f;
+        const float f = static_cast<float> (static_cast<double> (p) - i);
         return (1.0f - f) * a + f * b;
     }
 };

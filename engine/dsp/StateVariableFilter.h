@@ -25,7 +25,7 @@ struct StateVariableFilter
     bool coefficientsValid = false;
     double k = 1.0 / 0.7071067811865476;
 
-    void setSampleRate(double newSampleRate) noexcept
+    void setSampleRate (double newSampleRate) noexcept
     {
         sampleRate = newSampleRate;
         piOverSampleRate = 3.14159265358979323846 / sampleRate;
@@ -60,11 +60,11 @@ struct StateVariableFilter
         if constexpr (Tangent::exact)
         {
             constexpr double pi = 3.14159265358979323846;
-            n = std::tan(pi * cutoff / sampleRate);
+            n = std::tan (pi * cutoff / sampleRate);
         }
         else
         {
-            subkarn::dsp::prewarpTangentRatio(cutoff * piOverSampleRate, n, d);
+            subkarn::dsp::prewarpTangentRatio (cutoff * piOverSampleRate, n, d);
         }
         const double inverse = 1.0 / (d * d + n * (n + k * d));
         a1 = (d * d) * inverse;
@@ -80,10 +80,10 @@ struct StateVariableFilter
     // settled it repeats bit for bit, and recomputing would give the very
     // same coefficients, so the tan is skipped then.
     template <typename Tangent = subkarn::dsp::ExactTangent>
-    [[gnu::always_inline]] void setCutoffAndQ(double newCutoff, double newQ) noexcept
+    [[gnu::always_inline]] void setCutoffAndQ (double newCutoff, double newQ) noexcept
     {
-        const bool sameQ = coefficientsValid && sameBits(newQ, q);
-        if (sameQ && sameBits(newCutoff, cutoff))
+        const bool sameQ = coefficientsValid && sameBits (newQ, q);
+        if (sameQ && sameBits (newCutoff, cutoff))
             return;
         cutoff = newCutoff;
         q = newQ;
@@ -93,28 +93,28 @@ struct StateVariableFilter
             updateCoefficients<Tangent>();
     }
 
-    float process(float input) noexcept
+    float process (float input) noexcept
     {
-        const double x = static_cast<double>(input);
-        step(x);
-        return static_cast<float>(m0 * x + m1 * bandOut + m2 * lowOut);
+        const double x = static_cast<double> (input);
+        step (x);
+        return static_cast<float> (m0 * x + m1 * bandOut + m2 * lowOut);
     }
 
     // What process() gives with the low-pass mix (0, 0, 1), the only one the
     // voice uses, without the two products that add nothing but zeros.
-    float processLowPass(float input) noexcept
+    float processLowPass (float input) noexcept
     {
-        step(static_cast<double>(input));
-        return static_cast<float>(lowOut);
+        step (static_cast<double> (input));
+        return static_cast<float> (lowOut);
     }
 
-    static bool sameBits(double a, double b) noexcept
+    static bool sameBits (double a, double b) noexcept
     {
-        return std::memcmp(&a, &b, sizeof(double)) == 0;
+        return std::memcmp (&a, &b, sizeof (double)) == 0;
     }
 
 private:
-    void step(double x) noexcept
+    void step (double x) noexcept
     {
         const double d = x - ic2eq;
         double band = a1 * ic1eq + a2 * d;

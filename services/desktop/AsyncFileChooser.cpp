@@ -24,8 +24,7 @@ void AsyncFileChooser::open (const juce::String& title, const juce::File& initia
     chooser = std::make_unique<juce::FileChooser> (title, initialLocation, filePattern, true);
     waiting = true;
 
-    chooser->launchAsync (browserFlags, [this, whenChosen = std::move (whenChosen)] (const juce::FileChooser& fc)
-    {
+    chooser->launchAsync (browserFlags, [this, whenChosen = std::move (whenChosen)] (const juce::FileChooser& fc) {
         waiting = false;
         const auto result = fc.getResult();
         if (whenChosen)

@@ -12,8 +12,7 @@ void AsyncMessageBox::askOkCancel (juce::MessageBoxIconType icon, const juce::St
                                    const juce::String& message, juce::Component* associated,
                                    std::function<void (bool)> whenAnswered, const juce::String& okText)
 {
-    auto answer = [whenAnswered] (int result)
-    {
+    auto answer = [whenAnswered] (int result) {
         if (whenAnswered)
             whenAnswered (result == 1);
     };
@@ -25,8 +24,7 @@ void AsyncMessageBox::askOkCancel (juce::MessageBoxIconType icon, const juce::St
 void AsyncMessageBox::tell (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message,
                             juce::Component* associated, std::function<void()> whenClosed)
 {
-    show (icon, title, message, { "OK" }, associated, [whenClosed] (int)
-    {
+    show (icon, title, message, { "OK" }, associated, [whenClosed] (int) {
         if (whenClosed)
             whenClosed();
     });
@@ -49,11 +47,11 @@ bool AsyncMessageBox::show (juce::MessageBoxIconType icon, const juce::String& t
     window = box;
 
     std::weak_ptr<bool> owner = alive;
-    box->enterModalState (true, juce::ModalCallbackFunction::create ([owner, whenClosed] (int result)
-    {
-        if (owner.lock() != nullptr && whenClosed)
-            whenClosed (result);
-    }), true);
+    box->enterModalState (true, juce::ModalCallbackFunction::create ([owner, whenClosed] (int result) {
+                              if (owner.lock() != nullptr && whenClosed)
+                                  whenClosed (result);
+                          }),
+                          true);
     return true;
 }
 

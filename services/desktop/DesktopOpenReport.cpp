@@ -37,12 +37,12 @@ void DesktopOpenReport::openWebAddress (const juce::String& what, const juce::St
         tell (what, address, false);
         return;
     }
-   #if JUCE_LINUX || JUCE_BSD
+#if JUCE_LINUX || JUCE_BSD
     open (normalised, what, normalised, false);
-   #else
+#else
     if (! juce::URL (normalised).launchInDefaultBrowser())
         tell (what, normalised, false);
-   #endif
+#endif
 }
 
 void DesktopOpenReport::revealFolder (const juce::String& what, const juce::File& folder)
@@ -53,13 +53,13 @@ void DesktopOpenReport::revealFolder (const juce::String& what, const juce::File
         tell (what, path, true);
         return;
     }
-   #if JUCE_LINUX || JUCE_BSD
+#if JUCE_LINUX || JUCE_BSD
     // An absolute path never begins with "-": the opener cannot take it for
     // an option.
     open (path, what, path, true);
-   #else
+#else
     folder.revealToUser();
-   #endif
+#endif
 }
 
 void DesktopOpenReport::open (const juce::String& argument, const juce::String& what, const juce::String& where,

@@ -1,13 +1,13 @@
 #include "services/desktop/DesktopOpener.h"
 
 #if JUCE_LINUX || JUCE_BSD
- #include <cerrno>
- #include <csignal>
- #include <ctime>
- #include <fcntl.h>
- #include <string>
- #include <sys/wait.h>
- #include <unistd.h>
+#include <cerrno>
+#include <csignal>
+#include <ctime>
+#include <fcntl.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 namespace quorvia
@@ -150,7 +150,8 @@ int readOpenerOutcome (WatchedOpener& run)
     const int result = got == 1 ? outcome : 255;
     ::close (run.outcome);
     int status = 0;
-    while (::waitpid (run.process, &status, 0) < 0 && errno == EINTR) {}
+    while (::waitpid (run.process, &status, 0) < 0 && errno == EINTR)
+    {}
     run = {};
     return result;
 }
@@ -162,7 +163,8 @@ void abandonOpener (WatchedOpener& run)
     ::close (run.outcome);
     ::kill (run.process, SIGKILL);
     int status = 0;
-    while (::waitpid (run.process, &status, 0) < 0 && errno == EINTR) {}
+    while (::waitpid (run.process, &status, 0) < 0 && errno == EINTR)
+    {}
     run = {};
 }
 #else

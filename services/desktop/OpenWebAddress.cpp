@@ -13,14 +13,14 @@ bool openWebAddress (const juce::String& address)
     if (normalised.isEmpty())
         return false;
 
-   #if JUCE_LINUX || JUCE_BSD
+#if JUCE_LINUX || JUCE_BSD
     // Started directly, never through a shell; an address with its scheme
     // cannot be taken for an option.
     return startDesktopOpener (normalised);
-   #else
+#else
     // The other platforms hand the address to the system without a shell.
     return juce::URL (normalised).launchInDefaultBrowser();
-   #endif
+#endif
 }
 
 bool openWebAddress (const juce::URL& address)

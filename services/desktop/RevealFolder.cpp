@@ -10,14 +10,14 @@ bool revealFolder (const juce::File& folder)
     if (folder == juce::File() || ! folder.isDirectory())
         return false;
 
-   #if JUCE_LINUX || JUCE_BSD
+#if JUCE_LINUX || JUCE_BSD
     // An absolute path never begins with "-", so the opener cannot take it
     // for an option.
     return startDesktopOpener (folder.getFullPathName());
-   #else
+#else
     folder.revealToUser(); // no shell on the other platforms
     return true;
-   #endif
+#endif
 }
 
 } // namespace quorvia

@@ -6,9 +6,9 @@
 #include <cstring>
 
 #if ! JUCE_WINDOWS
- #include <fcntl.h>
- #include <sys/stat.h>
- #include <unistd.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace quorvia
@@ -272,17 +272,17 @@ std::unique_ptr<juce::XmlElement> parseBoundedXml (const void* data, size_t size
 
 bool isRegularFile (const juce::File& file)
 {
-   #if JUCE_WINDOWS
+#if JUCE_WINDOWS
     return file.existsAsFile();
-   #else
-    struct stat info {};
+#else
+    struct stat info = {};
     return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
-   #endif
+#endif
 }
 
 std::optional<juce::MemoryBlock> readSmallFile (const juce::File& file, size_t maxBytes)
 {
-   #if ! JUCE_WINDOWS
+#if ! JUCE_WINDOWS
     // Everything through one descriptor: the file may be replaced by a
     // writer at any moment, and asking its path again (for its size, say,
     // as JUCE's stream does) could mix the old file with the new one and cut
@@ -293,7 +293,7 @@ std::optional<juce::MemoryBlock> readSmallFile (const juce::File& file, size_t m
     if (fd < 0)
         return std::nullopt;
 
-    struct stat info {};
+    struct stat info = {};
     std::optional<juce::MemoryBlock> result;
 
     if (::fstat (fd, &info) == 0 && S_ISREG (info.st_mode) && info.st_size >= 0
@@ -325,7 +325,7 @@ std::optional<juce::MemoryBlock> readSmallFile (const juce::File& file, size_t m
 
     ::close (fd);
     return result;
-   #else
+#else
     if (! isRegularFile (file) || file.getSize() > static_cast<juce::int64> (maxBytes))
         return std::nullopt;
 
@@ -338,7 +338,7 @@ std::optional<juce::MemoryBlock> readSmallFile (const juce::File& file, size_t m
     if (read > maxBytes)
         return std::nullopt;
     return block;
-   #endif
+#endif
 }
 
 std::unique_ptr<juce::XmlElement> readBoundedXmlFile (const juce::File& file, const DocumentLimits& limits)
@@ -415,7 +415,7 @@ void syncFolder (const juce::File& folder)
 // old. A link whose target is missing names the file to create.
 static juce::File writeDestination (const juce::File& target)
 {
-    struct stat info {};
+    struct stat info = {};
     if (::lstat (target.getFullPathName().toRawUTF8(), &info) != 0 || ! S_ISLNK (info.st_mode))
         return target;
 
@@ -439,7 +439,7 @@ bool replaceFileAtomically (const juce::File& requested, const void* data, size_
 
     // The replacement keeps the permissions of the file it replaces (a
     // private 0600 document stays private).
-    struct stat existing {};
+    struct stat existing = {};
     const bool keepMode = ::stat (target.getFullPathName().toRawUTF8(), &existing) == 0 && S_ISREG (existing.st_mode);
 
     constexpr int attempts = 16;

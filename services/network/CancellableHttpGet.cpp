@@ -38,21 +38,21 @@ bool configure (const CurlLibrary& curl, CURL* easy, const juce::String& address
     const auto timeoutSeconds = static_cast<long> ((options.connectionTimeoutMs + 999) / 1000);
 
     return curl.easySetopt (easy, CURLOPT_URL, address.toRawUTF8()) == CURLE_OK
-        && curl.easySetopt (easy, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK
-        && curl.easySetopt (easy, CURLOPT_HTTPGET, 1L) == CURLE_OK
-        && curl.easySetopt (easy, CURLOPT_FOLLOWLOCATION, 0L) == CURLE_OK
-        && curl.easySetopt (easy, CURLOPT_HTTPHEADER, headers) == CURLE_OK
-        && curl.easySetopt (easy, CURLOPT_NOSIGNAL, 1L) == CURLE_OK
-        // Abandoning the transfer must not wait for a name lookup in
-        // progress: libcurl then leaves its resolver thread to finish alone.
-        && curl.easySetopt (easy, CURLOPT_QUICK_EXIT, 1L) == CURLE_OK
-        && curl.easySetopt (easy, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs) == CURLE_OK
-        && curl.easySetopt (easy, CURLOPT_LOW_SPEED_LIMIT, 100L) == CURLE_OK
-        && curl.easySetopt (easy, CURLOPT_LOW_SPEED_TIME, timeoutSeconds) == CURLE_OK
-        && curl.easySetopt (easy, CURLOPT_TIMEOUT_MS, static_cast<long> (options.totalTimeoutMs)) == CURLE_OK
-        && curl.easySetopt (easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t> (options.maxBodyBytes)) == CURLE_OK
-        && curl.easySetopt (easy, CURLOPT_WRITEFUNCTION, receive) == CURLE_OK
-        && curl.easySetopt (easy, CURLOPT_WRITEDATA, &transfer) == CURLE_OK;
+           && curl.easySetopt (easy, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK
+           && curl.easySetopt (easy, CURLOPT_HTTPGET, 1L) == CURLE_OK
+           && curl.easySetopt (easy, CURLOPT_FOLLOWLOCATION, 0L) == CURLE_OK
+           && curl.easySetopt (easy, CURLOPT_HTTPHEADER, headers) == CURLE_OK
+           && curl.easySetopt (easy, CURLOPT_NOSIGNAL, 1L) == CURLE_OK
+           // Abandoning the transfer must not wait for a name lookup in
+           // progress: libcurl then leaves its resolver thread to finish alone.
+           && curl.easySetopt (easy, CURLOPT_QUICK_EXIT, 1L) == CURLE_OK
+           && curl.easySetopt (easy, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs) == CURLE_OK
+           && curl.easySetopt (easy, CURLOPT_LOW_SPEED_LIMIT, 100L) == CURLE_OK
+           && curl.easySetopt (easy, CURLOPT_LOW_SPEED_TIME, timeoutSeconds) == CURLE_OK
+           && curl.easySetopt (easy, CURLOPT_TIMEOUT_MS, static_cast<long> (options.totalTimeoutMs)) == CURLE_OK
+           && curl.easySetopt (easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t> (options.maxBodyBytes)) == CURLE_OK
+           && curl.easySetopt (easy, CURLOPT_WRITEFUNCTION, receive) == CURLE_OK
+           && curl.easySetopt (easy, CURLOPT_WRITEDATA, &transfer) == CURLE_OK;
 }
 } // namespace
 

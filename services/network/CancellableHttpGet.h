@@ -29,10 +29,10 @@ public:
 
     struct Reply
     {
-        bool completed = false;   // a whole reply arrived; false on any failure, time-out or cancel
+        bool completed = false; // a whole reply arrived; false on any failure, time-out or cancel
         int status = 0;
         juce::MemoryBlock body;
-        juce::String redirectTo;  // the absolute address of a redirect, not followed here
+        juce::String redirectTo; // the absolute address of a redirect, not followed here
     };
 
     CancellableHttpGet() = default;

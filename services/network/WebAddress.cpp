@@ -84,8 +84,7 @@ juce::String percentEncodedUtf8 (juce::juce_wchar c)
     const auto character = juce::String::charToString (c);
 
     for (auto* byte = character.toRawUTF8(); *byte != 0; ++byte)
-        encoded << '%' << juce::String::toHexString (static_cast<int> (static_cast<unsigned char> (*byte))).toUpperCase()
-                                                    .paddedLeft ('0', 2);
+        encoded << '%' << juce::String::toHexString (static_cast<int> (static_cast<unsigned char> (*byte))).toUpperCase().paddedLeft ('0', 2);
 
     return encoded;
 }

@@ -8,11 +8,11 @@ namespace quorvia
 /** One entry of the downloaded news list. */
 struct NewsItem
 {
-    int id = 0;                   // the server's item number, 0 when it sent none
-    juce::String title;           // menu text
-    juce::String url;             // the page to open, tracking query included
-    juce::String tags;            // the server's tag text
-    bool read = false;            // always false for a downloaded item
+    int id = 0; // the server's item number, 0 when it sent none
+    juce::String title; // menu text
+    juce::String url; // the page to open, tracking query included
+    juce::String tags; // the server's tag text
+    bool read = false; // always false for a downloaded item
     bool isForThisPlugin = false; // tags name this product rather than the general news
 };
 

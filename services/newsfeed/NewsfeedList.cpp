@@ -95,8 +95,8 @@ juce::String withTrackingQuery (const juce::String& address, const juce::String&
     const auto beforeFragment = fragmentStart >= 0 ? address.substring (0, fragmentStart) : address;
     const auto fragment = fragmentStart >= 0 ? address.substring (fragmentStart) : juce::String();
 
-    const auto separator = ! beforeFragment.containsChar ('?') ? "?"
-                         : (beforeFragment.endsWithChar ('?') || beforeFragment.endsWithChar ('&')) ? ""
+    const auto separator = ! beforeFragment.containsChar ('?')                                        ? "?"
+                           : (beforeFragment.endsWithChar ('?') || beforeFragment.endsWithChar ('&')) ? ""
                                                                                                       : "&";
 
     return beforeFragment + separator + "utm_source=" + web::percentEncodedComponent (newsTag)
@@ -137,8 +137,7 @@ juce::Array<NewsItem> readNewsList (int statusCode, const juce::String& body, co
     for (const auto& element : *elements)
     {
         // A missing field, or an element that is not an object, reads as 0 or empty.
-        const auto field = [&element] (const char* name)
-        {
+        const auto field = [&element] (const char* name) {
             const auto* object = element.getDynamicObject();
             return object != nullptr ? object->getProperty (name) : juce::var();
         };

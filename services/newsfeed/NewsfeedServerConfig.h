@@ -16,10 +16,10 @@ namespace quorvia
     Without that file, or with an empty endpoint, the feed makes no request. */
 struct NewsfeedServerConfig
 {
-    juce::String endpoint;   // base address of the news server
-    juce::String newsPath;   // path of the list below the base address
+    juce::String endpoint; // base address of the news server
+    juce::String newsPath; // path of the list below the base address
     juce::String credential; // text sent with HTTP Basic authentication
-    juce::String newsTag;    // this product's tag on the server
+    juce::String newsTag; // this product's tag on the server
 
     /** Reads the server settings file. A missing, unreadable, oversized,
         malformed or foreign file gives the empty configuration. */

@@ -33,10 +33,23 @@ bool isStrictUtf8 (const unsigned char* bytes, size_t size) noexcept
         size_t extra = 0;
         std::uint32_t value = 0;
 
-        if ((lead & 0xe0) == 0xc0)      { extra = 1; value = lead & 0x1fu; }
-        else if ((lead & 0xf0) == 0xe0) { extra = 2; value = lead & 0x0fu; }
-        else if ((lead & 0xf8) == 0xf0) { extra = 3; value = lead & 0x07u; }
-        else                            return false;
+        if ((lead & 0xe0) == 0xc0)
+        {
+            extra = 1;
+            value = lead & 0x1fu;
+        }
+        else if ((lead & 0xf0) == 0xe0)
+        {
+            extra = 2;
+            value = lead & 0x0fu;
+        }
+        else if ((lead & 0xf8) == 0xf0)
+        {
+            extra = 3;
+            value = lead & 0x07u;
+        }
+        else
+            return false;
 
         if (size - i <= extra)
             return false;

@@ -142,11 +142,10 @@ void QV_NewsFeedComponent::showNewsMenu()
 
     // The bell may be gone (the editor closed) before the menu answers.
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withStandardItemHeight (menuItemHeight),
-                        [safeThis = SafePointer<QV_NewsFeedComponent> (this)] (int result)
-    {
-        if (safeThis != nullptr)
-            safeThis->newsItemChosen (result);
-    });
+                        [safeThis = SafePointer<QV_NewsFeedComponent> (this)] (int result) {
+                            if (safeThis != nullptr)
+                                safeThis->newsItemChosen (result);
+                        });
 
     // The news count as seen once the pointer has stayed on the bell for
     // a while with the menu open.

@@ -40,17 +40,17 @@ public:
     /** Takes over the downloaded items once the download is over. */
     void timerCallback() override;
 
-    juce::CriticalSection lock;                      // held while the cache file is written or read
-    QV_NewsfeedThread thread;                        // the downloader
-    juce::Array<NewsItem> items;                     // the thread's items after the download
-    juce::Array<NewsReadMarker> readMarkers;         // the cache file's entries as last read
-    juce::String cacheFile;                          // full path of the cache file
-    juce::String newsTag;                            // the product news tag
+    juce::CriticalSection lock; // held while the cache file is written or read
+    QV_NewsfeedThread thread; // the downloader
+    juce::Array<NewsItem> items; // the thread's items after the download
+    juce::Array<NewsReadMarker> readMarkers; // the cache file's entries as last read
+    juce::String cacheFile; // full path of the cache file
+    juce::String newsTag; // the product news tag
     int unreadCount = 0;
     bool hasUnread = false;
-    bool newsReady = false;                          // true once the items have been taken over
+    bool newsReady = false; // true once the items have been taken over
     std::unique_ptr<juce::XmlElement> cacheDocument; // the document last parsed from the cache file
-    bool active = true;                              // the feed exists in this build
+    bool active = true; // the feed exists in this build
 
 private:
     juce::File cacheFileObject() const;

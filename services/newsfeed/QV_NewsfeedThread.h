@@ -40,7 +40,7 @@ public:
     void run() override;
 
     juce::Array<NewsItem> items; // written only by this thread, and only before done
-    juce::String newsTag;        // set before the thread starts
+    juce::String newsTag; // set before the thread starts
     std::atomic<bool> done { false };
 
 private:

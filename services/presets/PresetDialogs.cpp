@@ -38,25 +38,24 @@ void NativePresetDialogs::chooseSaveFile (const juce::String& title, const juce:
                        | juce::FileBrowserComponent::warnAboutOverwriting;
 
     chooser->open (title, initialLocation, filePattern, flags,
-                   [this, filePattern, whenChosen = std::move (whenChosen)] (std::optional<juce::File> chosen)
-    {
-        if (! chosen.has_value())
-            return whenChosen (std::nullopt);
+                   [this, filePattern, whenChosen = std::move (whenChosen)] (std::optional<juce::File> chosen) {
+                       if (! chosen.has_value())
+                           return whenChosen (std::nullopt);
 
-        const auto file = withPatternExtension (*chosen, filePattern);
+                       const auto file = withPatternExtension (*chosen, filePattern);
 
-        // The chooser warned about the name as typed; the name we completed
-        // may be an existing preset, which deserves the same question.
-        if (file == *chosen || ! file.exists())
-            return whenChosen (file);
+                       // The chooser warned about the name as typed; the name we completed
+                       // may be an existing preset, which deserves the same question.
+                       if (file == *chosen || ! file.exists())
+                           return whenChosen (file);
 
-        overwriteQuestion->askOkCancel (juce::MessageBoxIconType::WarningIcon, "File already exists",
-                                        "There's already a file called: " + file.getFullPathName()
-                                            + "\n\nAre you sure you want to overwrite it?",
-                                        associated, [file, whenChosen] (bool overwrite)
-                                        { whenChosen (overwrite ? std::optional<juce::File> (file) : std::nullopt); },
-                                        "Overwrite");
-    });
+                       overwriteQuestion->askOkCancel (
+                           juce::MessageBoxIconType::WarningIcon, "File already exists",
+                           "There's already a file called: " + file.getFullPathName()
+                               + "\n\nAre you sure you want to overwrite it?",
+                           associated, [file, whenChosen] (bool overwrite) { whenChosen (overwrite ? std::optional<juce::File> (file) : std::nullopt); },
+                           "Overwrite");
+                   });
 }
 
 void NativePresetDialogs::confirm (const juce::String& title, const juce::String& message,

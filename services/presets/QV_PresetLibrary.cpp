@@ -11,8 +11,8 @@
 #include <vector>
 
 #if ! JUCE_WINDOWS
- #include <dirent.h>
- #include <sys/stat.h>
+#include <dirent.h>
+#include <sys/stat.h>
 #endif
 
 namespace quorvia
@@ -24,11 +24,11 @@ namespace
 // cannot be told.
 std::string fileIdentity (const juce::File& file)
 {
-   #if ! JUCE_WINDOWS
-    struct stat info {};
+#if ! JUCE_WINDOWS
+    struct stat info = {};
     if (::stat (file.getFullPathName().toRawUTF8(), &info) == 0)
         return std::to_string (info.st_dev) + ":" + std::to_string (info.st_ino);
-   #endif
+#endif
     juce::ignoreUnused (file);
     return {};
 }
@@ -46,13 +46,13 @@ std::string folderIdentity (const juce::File& folder)
 // after the listing could leave the same time behind.
 std::string folderStamp (const juce::File& folder)
 {
-   #if ! JUCE_WINDOWS
-    struct stat info {};
+#if ! JUCE_WINDOWS
+    struct stat info = {};
     if (::stat (folder.getFullPathName().toRawUTF8(), &info) == 0
         && info.st_mtim.tv_sec + 2 < static_cast<decltype (info.st_mtim.tv_sec)> (std::time (nullptr)))
         return std::to_string (info.st_dev) + ":" + std::to_string (info.st_ino) + ":"
                + std::to_string (info.st_mtim.tv_sec) + "." + std::to_string (info.st_mtim.tv_nsec);
-   #endif
+#endif
     juce::ignoreUnused (folder);
     return {};
 }
@@ -69,7 +69,7 @@ struct Child
 std::vector<Child> visibleChildren (const juce::File& folder)
 {
     std::vector<Child> children;
-   #if ! JUCE_WINDOWS
+#if ! JUCE_WINDOWS
     const auto prefix = folder.getFullPathName() + "/";
     if (DIR* dir = ::opendir (folder.getFullPathName().toRawUTF8()))
     {
@@ -84,11 +84,11 @@ std::vector<Child> visibleChildren (const juce::File& folder)
         }
         ::closedir (dir);
     }
-   #else
+#else
     for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*",
                                                             juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles))
         children.push_back ({ entry.getFile(), entry.isDirectory() });
-   #endif
+#endif
     return children;
 }
 } // namespace
@@ -159,8 +159,7 @@ void QV_PresetLibrary::addFolder (std::vector<MenuNode>& nodes, const juce::File
 
     auto children = visibleChildren (folder);
     if (children.size() >= 2)
-        std::sort (children.begin(), children.end(), [] (const Child& a, const Child& b)
-                   { return PresetPathOrder::compareElements (a.file, b.file) < 0; });
+        std::sort (children.begin(), children.end(), [] (const Child& a, const Child& b) { return PresetPathOrder::compareElements (a.file, b.file) < 0; });
 
     for (const auto& child : children)
     {
@@ -259,18 +258,17 @@ void QV_PresetLibrary::savePreset (std::function<void (bool)> done)
 {
     std::weak_ptr<bool> token = alive;
     dialogs.chooseSaveFile ("Save Preset", fileFromStoredPath (settings.userPresetsPath), "*.qvp",
-                            [this, token, done = std::move (done)] (std::optional<juce::File> chosen)
-    {
-        if (token.lock() == nullptr)
-            return;
-        if (! chosen.has_value() || *chosen == juce::File())
-        {
-            if (done)
-                done (false);
-            return;
-        }
-        finishSave (*chosen, done);
-    });
+                            [this, token, done = std::move (done)] (std::optional<juce::File> chosen) {
+                                if (token.lock() == nullptr)
+                                    return;
+                                if (! chosen.has_value() || *chosen == juce::File())
+                                {
+                                    if (done)
+                                        done (false);
+                                    return;
+                                }
+                                finishSave (*chosen, done);
+                            });
 }
 
 void QV_PresetLibrary::finishSave (const juce::File& file, std::function<void (bool)> done)
@@ -341,22 +339,21 @@ void QV_PresetLibrary::deletePreset (std::function<void (bool)> done)
     std::weak_ptr<bool> token = alive;
 
     dialogs.confirm ("Delete preset", "Do you want to permanently delete " + file.getFileNameWithoutExtension() + "?",
-                     [this, token, file, deletedIndex, done = std::move (done)] (bool confirmed)
-    {
-        if (token.lock() == nullptr)
-            return;
+                     [this, token, file, deletedIndex, done = std::move (done)] (bool confirmed) {
+                         if (token.lock() == nullptr)
+                             return;
 
-        const bool deleted = confirmed && file != juce::File() && file.deleteFile();
-        if (deleted)
-        {
-            rebuild (settings.presetsPath);
-            const auto before = entryBefore (deletedIndex, presetPaths.size());
-            if (before >= 0)
-                selectEntry (before);
-        }
-        if (done)
-            done (deleted);
-    });
+                         const bool deleted = confirmed && file != juce::File() && file.deleteFile();
+                         if (deleted)
+                         {
+                             rebuild (settings.presetsPath);
+                             const auto before = entryBefore (deletedIndex, presetPaths.size());
+                             if (before >= 0)
+                                 selectEntry (before);
+                         }
+                         if (done)
+                             done (deleted);
+                     });
 }
 
 int QV_PresetLibrary::indexOfPresetFile (const juce::File& file) const
@@ -390,8 +387,7 @@ void QV_PresetLibrary::resetPreset (std::function<void (bool)> done)
     }
 
     std::weak_ptr<bool> token = alive;
-    dialogs.confirm (resetTitle, resetQuestion, [this, token, index, done = std::move (done)] (bool confirmed)
-    {
+    dialogs.confirm (resetTitle, resetQuestion, [this, token, index, done = std::move (done)] (bool confirmed) {
         if (token.lock() == nullptr)
             return;
 

@@ -122,7 +122,7 @@ public:
     bool modified = false;
 
     juce::String windowPresetName; // the window's copy of the preset name
-    juce::Random windowRandom;     // the window's generator for randomize
+    juce::Random windowRandom; // the window's generator for randomize
 
     static const char* const resetTitle;
     static const char* const resetQuestion;

@@ -43,8 +43,7 @@ void QV_PresetMenu::showPopup()
     popup.setLookAndFeel (&getLookAndFeel());
 
     // The menu may be gone (the editor closed) before the popup answers.
-    popup.showMenuAsync (popupOptions(), [safeThis = SafePointer<QV_PresetMenu> (this)] (int result)
-    {
+    popup.showMenuAsync (popupOptions(), [safeThis = SafePointer<QV_PresetMenu> (this)] (int result) {
         if (safeThis != nullptr)
             safeThis->menuItemChosen (result);
     });

@@ -13,9 +13,9 @@ namespace
 constexpr juce::uint32 fourCharCode (const char (&code)[5])
 {
     return (static_cast<juce::uint32> (static_cast<unsigned char> (code[0])) << 24)
-         | (static_cast<juce::uint32> (static_cast<unsigned char> (code[1])) << 16)
-         | (static_cast<juce::uint32> (static_cast<unsigned char> (code[2])) << 8)
-         | static_cast<juce::uint32> (static_cast<unsigned char> (code[3]));
+           | (static_cast<juce::uint32> (static_cast<unsigned char> (code[1])) << 16)
+           | (static_cast<juce::uint32> (static_cast<unsigned char> (code[2])) << 8)
+           | static_cast<juce::uint32> (static_cast<unsigned char> (code[3]));
 }
 
 constexpr juce::uint32 pluginCode = fourCharCode ("Skrn");
@@ -59,14 +59,14 @@ juce::File QV_PluginSettings::sharedFolder()
 
 juce::File QV_PluginSettings::platformSharedFolder()
 {
-   #if JUCE_LINUX || JUCE_BSD
+#if JUCE_LINUX || JUCE_BSD
     const auto dataHome = juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {});
     if (dataHome.isNotEmpty() && juce::File::isAbsolutePath (dataHome))
         return juce::File (dataHome);
     return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".local/share");
-   #else
+#else
     return juce::File::getSpecialLocation (juce::File::commonDocumentsDirectory);
-   #endif
+#endif
 }
 
 void QV_PluginSettings::setSharedFolderOverride (const juce::File& folder)

@@ -38,11 +38,11 @@ public:
 
     enum class DocumentOutcome
     {
-        read,           // our tag and product: members filled
+        read, // our tag and product: members filled
         foreignProduct, // our tag, another product's name: nothing read
-        olderTag,       // the tag without prefix: nothing read, to be replaced
-        foreignTag,     // anything else: nothing read
-        ignored         // too large, binary, not UTF-8 or not XML
+        olderTag, // the tag without prefix: nothing read, to be replaced
+        foreignTag, // anything else: nothing read
+        ignored // too large, binary, not UTF-8 or not XML
     };
 
     /** Reads a document's bytes into the members (no file is touched). The
@@ -70,10 +70,10 @@ public:
     /** A document larger than this is not ours, whatever its name. */
     static constexpr size_t maxDocumentBytes = 64 * 1024;
 
-    static const char* const productName;  // "Subkarn"
-    static const char* const makerFolder;  // "Quorvia"
-    static juce::String currentRootTag();   // "QRVPLG_" + plug-in code + "_Plugin_Settings"
-    static juce::String olderRootTag();     // without "QRVPLG_"
+    static const char* const productName; // "Subkarn"
+    static const char* const makerFolder; // "Quorvia"
+    static juce::String currentRootTag(); // "QRVPLG_" + plug-in code + "_Plugin_Settings"
+    static juce::String olderRootTag(); // without "QRVPLG_"
 
     //==========================================================================
     juce::String defaultSettingsPath, defaultPresetsPath, defaultSamplesPath, defaultIrFilesPath, defaultMidiMapsPath;

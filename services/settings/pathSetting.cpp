@@ -61,13 +61,12 @@ void pathSetting::buttonClicked (juce::Button* button)
         return;
 
     dialogs.chooseFolder ("Select new path...", juce::File::getSpecialLocation (juce::File::userHomeDirectory),
-                          [safeThis = SafePointer<pathSetting> (this)] (std::optional<juce::File> folder)
-    {
-        // Kept as the settings store keeps folders: with the separator, so
-        // names joined to it later land inside the folder.
-        if (safeThis != nullptr && folder.has_value() && *folder != juce::File())
-            safeThis->setPath (juce::File::addTrailingSeparator (folder->getFullPathName()));
-    });
+                          [safeThis = SafePointer<pathSetting> (this)] (std::optional<juce::File> folder) {
+                              // Kept as the settings store keeps folders: with the separator, so
+                              // names joined to it later land inside the folder.
+                              if (safeThis != nullptr && folder.has_value() && *folder != juce::File())
+                                  safeThis->setPath (juce::File::addTrailingSeparator (folder->getFullPathName()));
+                          });
 }
 
 } // namespace quorvia

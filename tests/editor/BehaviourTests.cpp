@@ -92,9 +92,7 @@ TEST_F (EditorTest, CircuitPlatesFollowTheCircuit)
     };
     using P = subkarn::assets::Picture;
     const Row rows[] = {
-        { 0, false, false, P::plateSquare2 }, { 1, true, false, P::plateSquare2 }, { 2, true, true, P::plateSquare2 },
-        { 3, true, true, P::plateFiltEnv },   { 4, false, true, P::plateFiltEnv }, { 5, false, true, P::plateDrive },
-        { 6, false, false, P::plateDrive }, // Poly keeps the picture it had
+        { 0, false, false, P::plateSquare2 }, { 1, true, false, P::plateSquare2 }, { 2, true, true, P::plateSquare2 }, { 3, true, true, P::plateFiltEnv }, { 4, false, true, P::plateFiltEnv }, { 5, false, true, P::plateDrive }, { 6, false, false, P::plateDrive }, // Poly keeps the picture it had
     };
     for (const auto& row : rows)
     {
@@ -311,7 +309,8 @@ TEST_F (EditorTest, CaptionShowsTheValueWhileTheSmallKnobIsTouched)
     EXPECT_TRUE (waitUntil ([&] {
         editor->refreshFromProcessor();
         return caption->getText() == "IN";
-    }, 1000));
+    },
+                            1000));
 }
 
 namespace

@@ -283,7 +283,11 @@ TEST_F (FeedbackTest, SizeMenuTicksTheSizeInForce)
                 ids.push_back (it.getItem().itemID);
         return ids;
     };
-    struct Case { int width; std::vector<int> expected; };
+    struct Case
+    {
+        int width;
+        std::vector<int> expected;
+    };
     const Case cases[] = {
         { 466, { QV_Subkarn_Window::sizeSmallItem } },
         { 1050, { QV_Subkarn_Window::sizeBigItem } },

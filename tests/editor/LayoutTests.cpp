@@ -73,9 +73,10 @@ TEST (EditorLayout, TheCanvasIsTheLargestThatFitsCentred)
         int x, y;
     };
     const Case cases[] = {
-        { 700, 540, 0.5f, 0, 0 },          { 1050, 810, 0.75f, 0, 0 },        { 466, 360, 466.0f / 1400.0f, 0, 0 },
-        { 1000, 816, 1000.0f / 1400.0f, 0, 22 }, // Ardour's frame: a band above and below
-        { 1050, 540, 0.5f, 175, 0 },       { 466, 810, 466.0f / 1400.0f, 0, 225 }, { 990, 763, 763.0f / 1080.0f, 0, 0 },
+        { 700, 540, 0.5f, 0, 0 }, { 1050, 810, 0.75f, 0, 0 }, { 466, 360, 466.0f / 1400.0f, 0, 0 }, { 1000, 816, 1000.0f / 1400.0f, 0, 22 }, // Ardour's frame: a band above and below
+        { 1050, 540, 0.5f, 175, 0 },
+        { 466, 810, 466.0f / 1400.0f, 0, 225 },
+        { 990, 763, 763.0f / 1080.0f, 0, 0 },
         { 2000, 1000, 0.75f, 475, 95 }, // no larger than the largest pedal
     };
     for (const auto& c : cases)
@@ -224,8 +225,7 @@ TEST_F (EditorTest, SizeComesFromTheStateOrTheSavedSize)
     {
         int width, height, expectWidth, expectHeight;
     };
-    const Case cases[] = { { 0, 0, 700, 540 }, { -466, -360, 700, 540 }, { 1, 1, 466, 360 }, { 960, 540, 700, 540 },
-                           { 40000, 30000, 1050, 810 }, { std::numeric_limits<int>::max(), std::numeric_limits<int>::max(), 1050, 810 } };
+    const Case cases[] = { { 0, 0, 700, 540 }, { -466, -360, 700, 540 }, { 1, 1, 466, 360 }, { 960, 540, 700, 540 }, { 40000, 30000, 1050, 810 }, { std::numeric_limits<int>::max(), std::numeric_limits<int>::max(), 1050, 810 } };
     for (const auto& c : cases)
     {
         processor->settings->savedWidth = c.width;

@@ -44,7 +44,10 @@ TEST_F (EditorTest, PresetBarStepsThroughTheTreeAndMarksEdits)
     EXPECT_EQ (menu.getText(), "");
     EXPECT_TRUE (processor->presetName.isEmpty());
     const std::pair<juce::Button*, std::pair<const char*, float>> steps[] = {
-        { &next, { "A", 0.1f } }, { &next, { "B", 0.2f } }, { &previous, { "A", 0.1f } }, { &previous, { "C", 0.3f } },
+        { &next, { "A", 0.1f } },
+        { &next, { "B", 0.2f } },
+        { &previous, { "A", 0.1f } },
+        { &previous, { "C", 0.3f } },
     };
     for (auto [button, expected] : steps)
     {

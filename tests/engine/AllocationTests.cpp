@@ -47,11 +47,25 @@ void* operator new (std::size_t size) { return allocate (size); }
 void* operator new[] (std::size_t size) { return allocate (size); }
 void* operator new (std::size_t size, const std::nothrow_t&) noexcept
 {
-    try { return allocate (size); } catch (...) { return nullptr; }
+    try
+    {
+        return allocate (size);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
 }
 void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
 {
-    try { return allocate (size); } catch (...) { return nullptr; }
+    try
+    {
+        return allocate (size);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
 }
 void* operator new (std::size_t size, std::align_val_t a) { return allocateAligned (size, a); }
 void* operator new[] (std::size_t size, std::align_val_t a) { return allocateAligned (size, a); }
@@ -66,8 +80,7 @@ void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::
 
 #if ! defined(__SANITIZE_ADDRESS__) && ! defined(__SANITIZE_THREAD__) && defined(__GLIBC__)
 // glibc lets a program interpose malloc and reach the real one by these names.
-extern "C"
-{
+extern "C" {
 void* __libc_malloc (std::size_t);
 void* __libc_calloc (std::size_t, std::size_t);
 void* __libc_realloc (void*, std::size_t);
@@ -139,11 +152,11 @@ TEST (AudioThreadAllocation, CounterSeesAllocations)
     const long seen = allocations.load() - before;
     countingThisThread = false;
     delete v;
-   #if ! defined(__SANITIZE_ADDRESS__) && ! defined(__SANITIZE_THREAD__) && defined(__GLIBC__)
+#if ! defined(__SANITIZE_ADDRESS__) && ! defined(__SANITIZE_THREAD__) && defined(__GLIBC__)
     EXPECT_GE (seen, 3);
-   #else
+#else
     EXPECT_GE (seen, 2);
-   #endif
+#endif
 }
 
 TEST (AudioThreadAllocation, NoneInSteadyStateInAnyCircuit)

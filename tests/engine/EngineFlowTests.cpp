@@ -8,7 +8,7 @@
 #include <limits>
 
 #if defined(__SSE__)
- #include <xmmintrin.h>
+#include <xmmintrin.h>
 #endif
 
 using namespace subkarn::enginetest;
@@ -47,7 +47,12 @@ Signal twoTones (double sampleRate)
 
 TEST (EngineFlow, PowerOffOrMixZeroGivesTheDrySignal)
 {
-    struct Case { bool hq; float power; float mix; };
+    struct Case
+    {
+        bool hq;
+        float power;
+        float mix;
+    };
     for (const auto c : { Case { false, 0.0f, 1.0f }, Case { false, 1.0f, 0.0f },
                           Case { true, 0.0f, 1.0f }, Case { true, 1.0f, 0.0f } })
     {
@@ -77,7 +82,12 @@ TEST (EngineFlow, PowerOffOrMixZeroGivesTheDrySignal)
 // power and mix crossfades from 0: fully dry, then a 100 Hz one-pole glide.
 TEST (EngineFlow, AfterASetUpTheOutputStartsDryAndFadesIn)
 {
-    enum class Trigger { firstPreparation, hqSwitch, rateChange };
+    enum class Trigger
+    {
+        firstPreparation,
+        hqSwitch,
+        rateChange
+    };
     for (const auto trigger : { Trigger::firstPreparation, Trigger::hqSwitch, Trigger::rateChange })
     {
         SCOPED_TRACE (static_cast<int> (trigger));
@@ -116,7 +126,12 @@ TEST (EngineFlow, AfterASetUpTheOutputStartsDryAndFadesIn)
 
 TEST (EngineFlow, GainsFollowTheDecibelControls)
 {
-    struct Case { float db; float gain; float tolerance; };
+    struct Case
+    {
+        float db;
+        float gain;
+        float tolerance;
+    };
     for (const auto c : { Case { 0.0f, 1.0f, 0.0f }, Case { -24.0f, 0.0630957f, 1e-6f },
                           Case { 24.0f, 15.848932f, 1e-4f }, Case { -6.0f, 0.5011872f, 1e-6f } })
     {
@@ -178,7 +193,12 @@ TEST (EngineFlow, LatencyGoesBackToZeroWhenHqIsSwitchedOff)
 
 TEST (EngineFlow, TrackerResultsSteerTheTrackingFilters)
 {
-    struct Case { float tracking; double frequency; float expectedTarget; };
+    struct Case
+    {
+        float tracking;
+        double frequency;
+        float expectedTarget;
+    };
     for (const auto c : { Case { 0.0f, 2000.0, 2000.0f }, Case { 1.0f, 2000.0, 19000.0f },
                           Case { 0.5f, 200.0, 1800.0f } })
     {
@@ -254,10 +274,21 @@ TEST (EngineFlow, SilenceLeavesTheTrackingAsItWas)
 // periods, and half that period later it is (close to) the negative.
 TEST (EngineFlow, SubOctavesRepeatAtTwoAndFourInputPeriods)
 {
-    struct Case { int circuit; int voice; };
+    struct Case
+    {
+        int circuit;
+        int voice;
+    };
     const Case cases[] = {
-        { 0, 1 }, { 1, 1 }, { 2, 1 }, { 3, 1 }, { 4, 1 }, { 5, 1 },
-        { 0, 2 }, { 1, 2 }, { 2, 2 },
+        { 0, 1 },
+        { 1, 1 },
+        { 2, 1 },
+        { 3, 1 },
+        { 4, 1 },
+        { 5, 1 },
+        { 0, 2 },
+        { 1, 2 },
+        { 2, 2 },
     };
 
     for (const double rate : { 44100.0, 48000.0, 96000.0 })
@@ -388,7 +419,7 @@ TEST (EngineFlow, LongerBlocksThanPreparedAreProcessedInPieces)
 
 TEST (EngineFlow, LeavesTheFloatingPointModesAsItFoundThem)
 {
-   #if defined(__SSE__)
+#if defined(__SSE__)
     // The sticky exception flags (the low six bits) may change; the modes
     // (flush-to-zero, denormals-are-zero, rounding) must not.
     constexpr unsigned int flags = 0x3f;
@@ -396,7 +427,7 @@ TEST (EngineFlow, LeavesTheFloatingPointModesAsItFoundThem)
     const auto before = _mm_getcsr() & ~flags;
     Runner { *p }.run (sine (110.0, 48000.0), 2048);
     EXPECT_EQ (_mm_getcsr() & ~flags, before);
-   #else
+#else
     GTEST_SKIP() << "x86 only";
-   #endif
+#endif
 }

@@ -50,8 +50,7 @@ struct AudioThread
                 {
                     const double t = static_cast<double> (position + i) / 48000.0;
                     const double f = 55.0 + 40.0 * std::sin (0.5 * t); // a slow glide
-                    buffer.setSample (c, i, static_cast<float> (0.5 * std::sin (2.0 * pi * f * t))
-                                                + 0.01f * (noise.nextFloat() - 0.5f));
+                    buffer.setSample (c, i, static_cast<float> (0.5 * std::sin (2.0 * pi * f * t)) + 0.01f * (noise.nextFloat() - 0.5f));
                 }
             p.processBlock (buffer, midi);
             for (int c = 0; c < buffer.getNumChannels(); ++c)

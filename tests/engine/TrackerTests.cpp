@@ -205,7 +205,12 @@ TEST (ThreadedYin, ABlockThatDoesNotFitIsDroppedWhole)
 
 TEST (ThreadedYin, ResamplesHostBlocksToTheAnalysisRate)
 {
-    struct Case { double rate; int block; int expected; };
+    struct Case
+    {
+        double rate;
+        int block;
+        int expected;
+    };
     for (const auto c : { Case { 44100.0, 256, 128 }, Case { 48000.0, 256, 118 }, Case { 96000.0, 512, 118 },
                           Case { 22050.0, 300, 300 }, Case { 11025.0, 100, 200 } })
     {

@@ -75,9 +75,11 @@ TEST (ArdourSession, ScansInsertsProcessesAndReopensBothBuilds)
     const auto session = quoted (scratch.getFile().getChildFile ("session").getFullPathName());
     const auto script = quoted (SUBKARN_ARDOUR_SCRIPT);
     const auto created = run (home, std::string (ardourLua) + " " + script + " create " + session);
-    EXPECT_EQ (created.status, 0) << checksIn (created.output) << "\n" << created.output;
+    EXPECT_EQ (created.status, 0) << checksIn (created.output) << "\n"
+                                  << created.output;
     const auto reopened = run (home, std::string (ardourLua) + " " + script + " reload " + session);
-    EXPECT_EQ (reopened.status, 0) << checksIn (reopened.output) << "\n" << reopened.output;
+    EXPECT_EQ (reopened.status, 0) << checksIn (reopened.output) << "\n"
+                                   << reopened.output;
 
     std::printf ("%s%s", checksIn (created.output).c_str(), checksIn (reopened.output).c_str());
 }

@@ -61,7 +61,7 @@ struct RenderCase
     const char* name;
     int channels;
     std::vector<Setting> settings; // restored as the project's state
-    std::vector<Setting> midway;   // automation at a block boundary half-way
+    std::vector<Setting> midway; // automation at a block boundary half-way
 };
 
 struct Render
@@ -123,18 +123,9 @@ Difference compare (const Render& a, const Render& b)
 TEST (CrossFormat, TheSameInputAndSettingsRenderTheSameSamplesInEveryFormat)
 {
     const std::vector<RenderCase> cases {
-        { "stereo, Synth, then Env Synth", 2,
-          { { "HQ", 0.0f }, { "POWER", 1.0f }, { "DRY", 0.3f }, { "OCT1", 0.8f }, { "OCT2", 0.6f }, { "TRK", 0.5f },
-            { "IGAIN", 0.55f }, { "OGAIN", 0.45f }, { "MIX", 0.9f }, { "MODS", circuit (1) } },
-          { { "MODS", circuit (3) }, { "OCT2", 0.2f } } },
-        { "stereo HQ, Drive, then Octa Filter", 2,
-          { { "HQ", 1.0f }, { "POWER", 1.0f }, { "DRY", 0.5f }, { "OCT1", 0.6f }, { "OCT2", 0.7f }, { "TRK", 0.2f },
-            { "IGAIN", 0.6f }, { "OGAIN", 0.5f }, { "MIX", 1.0f }, { "MODS", circuit (5) } },
-          { { "MODS", circuit (4) }, { "DRY", 0.1f } } },
-        { "mono HQ, Poly, then power off", 1,
-          { { "HQ", 1.0f }, { "POWER", 1.0f }, { "DRY", 0.4f }, { "OCT1", 0.7f }, { "OCT2", 0.5f }, { "TRK", 0.3f },
-            { "IGAIN", 0.5f }, { "OGAIN", 0.5f }, { "MIX", 0.8f }, { "MODS", circuit (6) } },
-          { { "POWER", 0.0f } } },
+        { "stereo, Synth, then Env Synth", 2, { { "HQ", 0.0f }, { "POWER", 1.0f }, { "DRY", 0.3f }, { "OCT1", 0.8f }, { "OCT2", 0.6f }, { "TRK", 0.5f }, { "IGAIN", 0.55f }, { "OGAIN", 0.45f }, { "MIX", 0.9f }, { "MODS", circuit (1) } }, { { "MODS", circuit (3) }, { "OCT2", 0.2f } } },
+        { "stereo HQ, Drive, then Octa Filter", 2, { { "HQ", 1.0f }, { "POWER", 1.0f }, { "DRY", 0.5f }, { "OCT1", 0.6f }, { "OCT2", 0.7f }, { "TRK", 0.2f }, { "IGAIN", 0.6f }, { "OGAIN", 0.5f }, { "MIX", 1.0f }, { "MODS", circuit (5) } }, { { "MODS", circuit (4) }, { "DRY", 0.1f } } },
+        { "mono HQ, Poly, then power off", 1, { { "HQ", 1.0f }, { "POWER", 1.0f }, { "DRY", 0.4f }, { "OCT1", 0.7f }, { "OCT2", 0.5f }, { "TRK", 0.3f }, { "IGAIN", 0.5f }, { "OGAIN", 0.5f }, { "MIX", 0.8f }, { "MODS", circuit (6) } }, { { "POWER", 0.0f } } },
     };
 
     const int frames = static_cast<int> (sampleRate * 2.0);
@@ -169,8 +160,16 @@ TEST (CrossFormat, AStateSavedInOneFormatRestoresTheSameParametersInTheOthers)
 {
     // Set through each host's own parameter path, not through a document.
     const std::vector<Setting> settings {
-        { "HQ", 1.0f }, { "POWER", 0.0f }, { "DRY", 0.25f }, { "OCT1", 0.75f }, { "OCT2", 0.125f },
-        { "TRK", 0.625f }, { "IGAIN", 0.375f }, { "OGAIN", 0.875f }, { "MIX", 0.5f }, { "MODS", circuit (2) },
+        { "HQ", 1.0f },
+        { "POWER", 0.0f },
+        { "DRY", 0.25f },
+        { "OCT1", 0.75f },
+        { "OCT2", 0.125f },
+        { "TRK", 0.625f },
+        { "IGAIN", 0.375f },
+        { "OGAIN", 0.875f },
+        { "MIX", 0.5f },
+        { "MODS", circuit (2) },
     };
 
     for (auto from : allFormats)
@@ -213,7 +212,8 @@ TEST (CrossFormat, AStateSavedInOneFormatRestoresTheSameParametersInTheOthers)
             const auto again = stateDocument (target->savedState());
             ASSERT_NE (again, nullptr);
             EXPECT_TRUE (again->isEquivalentTo (document.get(), false))
-                << again->toString().toStdString() << "\nversus\n" << document->toString().toStdString();
+                << again->toString().toStdString() << "\nversus\n"
+                << document->toString().toStdString();
         }
     }
 }

@@ -14,7 +14,7 @@ const char* formatName (Format format)
     {
         case Format::clap: return "CLAP";
         case Format::vst3: return "VST3";
-        case Format::lv2:  return "LV2";
+        case Format::lv2: return "LV2";
     }
     return "?";
 }

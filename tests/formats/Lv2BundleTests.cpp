@@ -117,9 +117,9 @@ TEST_F (Lv2Bundle, TheTurtleValidatesAgainstTheLv2Schemas)
     // The LV2 vocabularies lv2-dev installs (core, ui, state, ...); the other
     // bundles in /usr/lib/lv2 are plug-ins.
     const char* vocabularies[] = { "atom", "buf-size", "core", "data-access", "dynmanifest", "event", "instance-access",
-                            "log", "midi", "morph", "options", "parameters", "patch", "port-groups", "port-props",
-                            "presets", "resize-port", "schemas", "state", "time", "ui", "units", "uri-map", "urid",
-                            "worker" };
+                                   "log", "midi", "morph", "options", "parameters", "patch", "port-groups", "port-props",
+                                   "presets", "resize-port", "schemas", "state", "time", "ui", "units", "uri-map", "urid",
+                                   "worker" };
     std::string files;
     for (auto* vocabulary : vocabularies)
         files += " /usr/lib/lv2/" + std::string (vocabulary) + ".lv2/*.ttl";
@@ -188,6 +188,8 @@ TEST_F (Lv2Bundle, TheTurtleValidatesAgainstTheLv2Schemas)
     std::string listed;
     for (const auto& u : unexpected)
         listed += u + "\n";
-    EXPECT_TRUE (unexpected.empty()) << "sord_validate, unexpected:\n" << listed << "\n" << result.output;
+    EXPECT_TRUE (unexpected.empty()) << "sord_validate, unexpected:\n"
+                                     << listed << "\n"
+                                     << result.output;
     EXPECT_TRUE (contains (result.output, "Found " + std::to_string (errors) + " errors")) << result.output;
 }

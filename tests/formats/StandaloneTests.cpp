@@ -131,9 +131,12 @@ TEST (Standalone, StartsWithoutAnAudioDeviceShowsTheEditorAndQuitsCleanly)
     }
     const auto output = log.loadFileAsString();
 
-    ASSERT_NE (window, 0u) << "no window appeared\n" << output;
-    ASSERT_NE (status, -1) << "still running 20 s after its window was closed\n" << output;
-    EXPECT_TRUE (WIFEXITED (status)) << "ended by signal " << (WIFSIGNALED (status) ? WTERMSIG (status) : 0) << "\n" << output;
+    ASSERT_NE (window, 0u) << "no window appeared\n"
+                           << output;
+    ASSERT_NE (status, -1) << "still running 20 s after its window was closed\n"
+                           << output;
+    EXPECT_TRUE (WIFEXITED (status)) << "ended by signal " << (WIFSIGNALED (status) ? WTERMSIG (status) : 0) << "\n"
+                                     << output;
     EXPECT_EQ (WIFEXITED (status) ? WEXITSTATUS (status) : -1, 0) << output;
     // No JUCE assertion while it ran. A debug build's leak detector also
     // speaks up after main() returns about glyphs of the embedded typefaces,

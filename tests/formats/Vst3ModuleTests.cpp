@@ -26,7 +26,7 @@ TEST (Vst3Module, TheFactoryKeepsTheFixedClassIdsAndNames)
 
     using Entry = bool (*) (void*);
     using Exit = bool (*)();
-    using GetFactory = Steinberg::IPluginFactory* (*)();
+    using GetFactory = Steinberg::IPluginFactory* (*) ();
     const auto moduleEntry = reinterpret_cast<Entry> (::dlsym (handle, "ModuleEntry"));
     const auto moduleExit = reinterpret_cast<Exit> (::dlsym (handle, "ModuleExit"));
     const auto getFactory = reinterpret_cast<GetFactory> (::dlsym (handle, "GetPluginFactory"));

@@ -28,10 +28,10 @@ juce::StringArray writtenNames (const QV_PluginSettings& s)
 bool sameValues (const QV_PluginSettings& a, const QV_PluginSettings& b)
 {
     return a.presetsPath == b.presetsPath && a.samplesPath == b.samplesPath && a.settingsPath == b.settingsPath
-        && a.irFilesPath == b.irFilesPath && a.midiMapsPath == b.midiMapsPath
-        && a.newsfeedDisabled == b.newsfeedDisabled && a.usingLegacyParameters == b.usingLegacyParameters
-        && a.guiSizeSaved == b.guiSizeSaved && a.savedWidth == b.savedWidth && a.savedHeight == b.savedHeight
-        && writtenNames (a) == writtenNames (b);
+           && a.irFilesPath == b.irFilesPath && a.midiMapsPath == b.midiMapsPath
+           && a.newsfeedDisabled == b.newsfeedDisabled && a.usingLegacyParameters == b.usingLegacyParameters
+           && a.guiSizeSaved == b.guiSizeSaved && a.savedWidth == b.savedWidth && a.savedHeight == b.savedHeight
+           && writtenNames (a) == writtenNames (b);
 }
 } // namespace
 

@@ -50,13 +50,13 @@ int inkHeight (const juce::Image& image)
 bool nearColour (juce::Colour a, juce::Colour b)
 {
     return std::abs (a.getAlpha() - b.getAlpha()) <= 1 && std::abs (a.getRed() - b.getRed()) <= 2
-        && std::abs (a.getGreen() - b.getGreen()) <= 2 && std::abs (a.getBlue() - b.getBlue()) <= 2;
+           && std::abs (a.getGreen() - b.getGreen()) <= 2 && std::abs (a.getBlue() - b.getBlue()) <= 2;
 }
 
 bool sameFont (const juce::Font& a, const juce::Font& b)
 {
     return a.getTypefaceName() == b.getTypefaceName() && a.getTypefaceStyle() == b.getTypefaceStyle()
-        && juce::approximatelyEqual (a.getHeight(), b.getHeight());
+           && juce::approximatelyEqual (a.getHeight(), b.getHeight());
 }
 } // namespace
 
@@ -141,13 +141,22 @@ TEST (LookAndFeelFonts, LabelFontFollowsTheComponentName)
     const auto regular = [] (float h) { return juce::Font (subkarn::assets::regularFace()).withHeight (h); };
     const auto bold = [] (float h) { return juce::Font (subkarn::assets::boldFace()).withHeight (h); };
 
-    struct Case { const char* name; juce::Font font; };
+    struct Case
+    {
+        const char* name;
+        juce::Font font;
+    };
     const Case cases[] {
-        { "presetMenu", regular (28) },         { "pluginVersion", regular (18) },
-        { "circuitMenu", bold (20) },           { "about_title", bold (24) },
-        { "about_contentBox", regular (20) },   { "about_versionLabel", regular (20) },
-        { "about_footerLabel", regular (20) },  { "TRACK", bold (24) },
-        { "", bold (24) },                      { "presetMenu2", bold (24) },
+        { "presetMenu", regular (28) },
+        { "pluginVersion", regular (18) },
+        { "circuitMenu", bold (20) },
+        { "about_title", bold (24) },
+        { "about_contentBox", regular (20) },
+        { "about_versionLabel", regular (20) },
+        { "about_footerLabel", regular (20) },
+        { "TRACK", bold (24) },
+        { "", bold (24) },
+        { "presetMenu2", bold (24) },
     };
     for (const auto& c : cases)
     {
@@ -167,7 +176,13 @@ TEST (LookAndFeelFonts, LabelFontFollowsTheComponentName)
 TEST (LookAndFeelComboBoxes, TextAreaAndFontFollowTheName)
 {
     pluginLookAndFeel lf;
-    struct Case { const char* name; int w, h; juce::Rectangle<int> text; bool regularFace; };
+    struct Case
+    {
+        const char* name;
+        int w, h;
+        juce::Rectangle<int> text;
+        bool regularFace;
+    };
     const Case cases[] {
         // 12 pixels wider than JUCE's own (w + 3 - h) for the logo menu.
         { "logoMenu", 206, 60, { 1, 1, 161, 58 }, true },
@@ -223,7 +238,11 @@ TEST (LookAndFeelBubbles, BoxWithoutPointerWhereverTheTipIs)
     pluginLookAndFeel lf;
     struct Bubble : juce::BubbleComponent
     {
-        void getContentSize (int& w, int& h) override { w = 100; h = 40; }
+        void getContentSize (int& w, int& h) override
+        {
+            w = 100;
+            h = 40;
+        }
         void paintContent (juce::Graphics&, int, int) override {}
     } bubble;
     bubble.setLookAndFeel (&lf);

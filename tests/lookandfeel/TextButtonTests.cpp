@@ -86,7 +86,11 @@ TEST_F (TextButtonTest, IdleShowsOnlyTheTextAndTheMouseBringsAFaintCapsule)
     hand.release();
     EXPECT_TRUE (button->isOver());
 
-    struct Case { bool highlighted, down; int centre; };
+    struct Case
+    {
+        bool highlighted, down;
+        int centre;
+    };
     for (const auto c : { Case { false, false, 0 }, Case { true, false, 26 }, Case { false, true, 51 } })
     {
         const auto [centre, corner] = capsuleAlpha (*button, c.highlighted, c.down);
@@ -103,8 +107,7 @@ TEST (TextButtonText, FollowsTheToggleAndHalvesWhenDisabled)
     button.ownLookAndFeel.buttonFont = juce::Font (40.0f, juce::Font::bold);
     button.setSize (54, 54);
 
-    const auto brightest = [&button]
-    {
+    const auto brightest = [&button] {
         juce::Image image (juce::Image::ARGB, 54, 54, true);
         juce::Graphics g (image);
         button.ownLookAndFeel.drawButtonText (g, button, false, false);

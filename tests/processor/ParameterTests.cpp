@@ -24,16 +24,16 @@ struct ParameterRow
 // Identity, defaults, steps and display text of every parameter. Host
 // projects store against these identifiers: a change here breaks them.
 const ParameterRow parameterTable[] = {
-    { 0, "HQ",    "HQ",           0.0f, 2,          true,  0.0f,   "Off" },
-    { 1, "POWER", "Power",        1.0f, 2,          true,  0.001f, "On" },
-    { 2, "DRY",   "Dry",          0.5f, 2147483647, false, 0.5f,   "50.0 %" },
-    { 3, "OCT1",  "Oct1",         0.5f, 2147483647, false, 0.25f,  "25.0 %" },
-    { 4, "OCT2",  "Oct2",         0.5f, 2147483647, false, 1.0f,   "100.0 %" },
-    { 5, "TRK",   "Tracking",     0.0f, 2147483647, false, 0.0f,   "0.0 %" },
-    { 6, "IGAIN", "Input Gain",   0.5f, 2147483647, false, 0.5f,   "0.0 dB" },
-    { 7, "OGAIN", "Output Gain",  0.5f, 2147483647, false, 0.0f,   "-24.0 dB" },
-    { 8, "MIX",   "Mix",          1.0f, 2147483647, false, 1.0f,   "100.0 %" },
-    { 9, "MODS",  "Circuit Type", 0.0f, 25,         true,  0.125f, "Env Synth" },
+    { 0, "HQ", "HQ", 0.0f, 2, true, 0.0f, "Off" },
+    { 1, "POWER", "Power", 1.0f, 2, true, 0.001f, "On" },
+    { 2, "DRY", "Dry", 0.5f, 2147483647, false, 0.5f, "50.0 %" },
+    { 3, "OCT1", "Oct1", 0.5f, 2147483647, false, 0.25f, "25.0 %" },
+    { 4, "OCT2", "Oct2", 0.5f, 2147483647, false, 1.0f, "100.0 %" },
+    { 5, "TRK", "Tracking", 0.0f, 2147483647, false, 0.0f, "0.0 %" },
+    { 6, "IGAIN", "Input Gain", 0.5f, 2147483647, false, 0.5f, "0.0 dB" },
+    { 7, "OGAIN", "Output Gain", 0.5f, 2147483647, false, 0.0f, "-24.0 dB" },
+    { 8, "MIX", "Mix", 1.0f, 2147483647, false, 1.0f, "100.0 %" },
+    { 9, "MODS", "Circuit Type", 0.0f, 25, true, 0.125f, "Env Synth" },
 };
 } // namespace
 
@@ -61,19 +61,24 @@ TEST (Parameters, TableOfIdentityDefaultsStepsAndTexts)
 
 TEST (Parameters, TextToValue)
 {
-    struct Case { int index; const char* text; float expected; };
+    struct Case
+    {
+        int index;
+        const char* text;
+        float expected;
+    };
     const Case cases[] = {
-        { 6, "12 dB", 0.75f },   // leading number, unit ignored
-        { 8, "200", 1.0f },      // clamped to the range
-        { 6, "loud", 0.5f },     // no number: real 0
+        { 6, "12 dB", 0.75f }, // leading number, unit ignored
+        { 8, "200", 1.0f }, // clamped to the range
+        { 6, "loud", 0.5f }, // no number: real 0
         { 2, "loud", 0.0f },
-        { 0, "On", 1.0f },       // the switches' own words, any case
+        { 0, "On", 1.0f }, // the switches' own words, any case
         { 1, " off ", 0.0f },
         { 1, "ON", 1.0f },
-        { 0, "Onward", 0.0f },   // not the word, and no number
+        { 0, "Onward", 0.0f }, // not the word, and no number
         { 0, "1", 1.0f },
-        { 1, "0.4", 0.4f },      // numbers as before
-        { 9, "Poly", 0.25f },    // circuit names, any case
+        { 1, "0.4", 0.4f }, // numbers as before
+        { 9, "Poly", 0.25f }, // circuit names, any case
         { 9, "raw synth", 2.0f / 24.0f },
         { 9, "OCTA FILTER", 4.0f / 24.0f },
         { 9, "3", 3.0f / 24.0f }, // circuit numbers 0 to 6
@@ -96,14 +101,19 @@ TEST (Parameters, TextToValue)
 // reads back as 0 dB and shows "0.0 dB".
 TEST (Parameters, ValueTextsRoundTripAndShowNoNegativeZero)
 {
-    struct Case { int index; float normalised; const char* text; };
+    struct Case
+    {
+        int index;
+        float normalised;
+        const char* text;
+    };
     const Case nearZero[] = {
         { 6, 0.5f - 1.0e-6f, "0.0 dB" },
-        { 6, 0.499f, "0.0 dB" },       // -0.048 dB
+        { 6, 0.499f, "0.0 dB" }, // -0.048 dB
         { 7, 0.4990f, "0.0 dB" },
         { 7, 0.5f + 1.0e-6f, "0.0 dB" },
-        { 7, 0.4985f, "-0.1 dB" },     // -0.072 dB: a real tenth keeps its sign
-        { 2, -1.0e-7f, "0.0 %" },      // a host's value a hair below the range
+        { 7, 0.4985f, "-0.1 dB" }, // -0.072 dB: a real tenth keeps its sign
+        { 2, -1.0e-7f, "0.0 %" }, // a host's value a hair below the range
         { 5, 1.0e-7f, "0.0 %" },
     };
     auto p = makeProcessor();

@@ -99,7 +99,11 @@ TEST (ProcessorLifecycle, CircuitNameFollowsTheAppliedCircuit)
 TEST (ProcessorLifecycle, AcceptsExactlyMonoAndStereoPairs)
 {
     using Set = juce::AudioChannelSet;
-    struct Case { Set in, out; bool accepted; };
+    struct Case
+    {
+        Set in, out;
+        bool accepted;
+    };
     const Case cases[] = {
         { Set::stereo(), Set::stereo(), true },
         { Set::mono(), Set::mono(), true },

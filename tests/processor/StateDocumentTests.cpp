@@ -68,7 +68,11 @@ TEST (StateDocument, RestoreReproducesEverythingAndSavesTheSameBytes)
 TEST (StateDocument, MalformedHostDataChangesNothing)
 {
     const juce::String good = juce::String (freshState).replace ("Mix=\"1.0\"", "Mix=\"0.25\"");
-    struct Case { const char* what; juce::MemoryBlock data; };
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock data;
+    };
     std::vector<Case> cases;
 
     cases.push_back ({ "empty", {} });
@@ -178,11 +182,20 @@ TEST (StateDocument, AHostsEditorSizeIsOneTheEditorCanHave)
         int expectWidth, expectHeight;
     };
     const Case cases[] = {
-        { "700", "540", 700, 540 },       { "933", "720", 933, 720 },         { "933", "719", 933, 719 },
-        { "466", "360", 466, 360 },       { "1050", "810", 1050, 810 },       { "0", "0", 700, 540 },
-        { "-700", "-540", 700, 540 },     { "1", "1", 466, 360 },             { "1400", "540", 700, 540 },
-        { "700", "1000", 700, 540 },      { "40000", "30000", 1050, 810 },    { "20000", "15000", 1050, 810 },
-        { "2147483647", "2147483647", 1050, 810 }, { "x", "y", 700, 540 },
+        { "700", "540", 700, 540 },
+        { "933", "720", 933, 720 },
+        { "933", "719", 933, 719 },
+        { "466", "360", 466, 360 },
+        { "1050", "810", 1050, 810 },
+        { "0", "0", 700, 540 },
+        { "-700", "-540", 700, 540 },
+        { "1", "1", 466, 360 },
+        { "1400", "540", 700, 540 },
+        { "700", "1000", 700, 540 },
+        { "40000", "30000", 1050, 810 },
+        { "20000", "15000", 1050, 810 },
+        { "2147483647", "2147483647", 1050, 810 },
+        { "x", "y", 700, 540 },
     };
     for (const auto& c : cases)
     {

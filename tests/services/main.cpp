@@ -9,12 +9,12 @@
 // The writer process of the concurrent save test (ConcurrentSaveTest.cpp).
 int runSaveWorker (int argc, char** argv);
 
-int main(int argc, char** argv)
+int main (int argc, char** argv)
 {
     if (argc >= 2 && std::strcmp (argv[1], "--save-worker") == 0)
         return runSaveWorker (argc, argv);
 
     juce::ScopedJuceInitialiser_GUI juce;
-    ::testing::InitGoogleTest(&argc, argv);
+    ::testing::InitGoogleTest (&argc, argv);
     return RUN_ALL_TESTS();
 }

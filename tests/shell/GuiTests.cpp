@@ -352,8 +352,14 @@ TEST_F (ProductWindowTest, SizesWithinTheLimitsAreTakenAsGiven)
         std::uint32_t w, h, expectW, expectH;
     };
     const Case cases[] = {
-        { 700, 540, 700, 540 },   { 2000, 2000, 2000, 2000 }, { 100, 100, 466, 360 }, { 1400, 540, 1400, 540 },
-        { 700, 1000, 700, 1000 }, { 933, 720, 933, 720 },     { 990, 763, 990, 763 }, { 1000, 816, 1000, 816 },
+        { 700, 540, 700, 540 },
+        { 2000, 2000, 2000, 2000 },
+        { 100, 100, 466, 360 },
+        { 1400, 540, 1400, 540 },
+        { 700, 1000, 700, 1000 },
+        { 933, 720, 933, 720 },
+        { 990, 763, 990, 763 },
+        { 1000, 816, 1000, 816 },
         { 5000, 5000, 3840, 2160 },
     };
     for (const auto& c : cases)
@@ -497,16 +503,19 @@ struct SizeCase
 // took a host down in JUCE's image clearing), INT_MAX (an X error ends
 // the host).
 const SizeCase badSizes[] = {
-    { "0", "0", 700, 540 },          { "-5", "-9", 700, 540 },          { "1", "1", 466, 360 },
-    { "1400", "540", 700, 540 },     { "40000", "30000", 1050, 810 },   { "20000", "15000", 1050, 810 },
+    { "0", "0", 700, 540 },
+    { "-5", "-9", 700, 540 },
+    { "1", "1", 466, 360 },
+    { "1400", "540", 700, 540 },
+    { "40000", "30000", 1050, 810 },
+    { "20000", "15000", 1050, 810 },
     { "2147483647", "2147483647", 1050, 810 },
 };
 } // namespace
 
 TEST_F (ProductWindowTest, SizesFromAProjectOrTheSettingsAreOnesTheEditorCanHave)
 {
-    const auto openAndMeasure = [&] (host::Host& h, host::Instance& instance, const std::string& what)
-    {
+    const auto openAndMeasure = [&] (host::Host& h, host::Instance& instance, const std::string& what) {
         const auto* ext = gui (instance);
         const auto* p = instance.get();
         ASSERT_TRUE (ext->create (p, CLAP_WINDOW_API_X11, false)) << what;
@@ -549,7 +558,8 @@ TEST_F (ProductWindowTest, SizesFromAProjectOrTheSettingsAreOnesTheEditorCanHave
         const auto what = std::string ("settings ") + c.width + " x " + c.height;
         std::ofstream (settingsFolder / "Subkarn.qvs")
             << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<QRVPLG_1399550574_Plugin_Settings pluginName=\"Subkarn\" "
-               "settingsVersion=\"3\" guiSizeSaved=\"1\" savedWidth=\"" << c.width << "\" savedHeight=\"" << c.height << "\"/>";
+               "settingsVersion=\"3\" guiSizeSaved=\"1\" savedWidth=\""
+            << c.width << "\" savedHeight=\"" << c.height << "\"/>";
         auto instance = create (h);
         openAndMeasure (h, *instance, what);
         EXPECT_EQ (lastSize.first, c.expectWidth) << what;
@@ -643,7 +653,11 @@ TEST_F (ProductWindowTest, KeysOnAFocusedKnobAreOneGestureEachAndAStillClickIsNo
     const auto oct1 = test::hashId ("OCT1");
     const auto before = instance->value (oct1);
 
-    struct Step { const char* xdotool; double expected; };
+    struct Step
+    {
+        const char* xdotool;
+        double expected;
+    };
     const Step steps[] = {
         { "xdotool mousemove 410 121 sleep 0.2 click 1 sleep 0.2 mousemove 1200 1000", -1.0 },
         { "xdotool key Prior", before + 0.1 },

@@ -18,16 +18,16 @@ struct Row
 };
 
 const Row rows[] = {
-    { "HQ",    "HQ",           0.0, true,  1.0,  "On" },
-    { "POWER", "Power",        1.0, true,  0.0,  "Off" },
-    { "DRY",   "Dry",          0.5, false, 0.5,  "50.0 %" },
-    { "OCT1",  "Oct1",         0.5, false, 0.75, "75.0 %" },
-    { "OCT2",  "Oct2",         0.5, false, 0.1,  "10.0 %" },
-    { "TRK",   "Tracking",     0.0, false, 1.0,  "100.0 %" },
-    { "IGAIN", "Input Gain",   0.5, false, 0.5,  "0.0 dB" },
-    { "OGAIN", "Output Gain",  0.5, false, 0.0,  "-24.0 dB" },
-    { "MIX",   "Mix",          1.0, false, 1.0,  "100.0 %" },
-    { "MODS",  "Circuit Type", 0.0, false, 0.25, "Poly" },
+    { "HQ", "HQ", 0.0, true, 1.0, "On" },
+    { "POWER", "Power", 1.0, true, 0.0, "Off" },
+    { "DRY", "Dry", 0.5, false, 0.5, "50.0 %" },
+    { "OCT1", "Oct1", 0.5, false, 0.75, "75.0 %" },
+    { "OCT2", "Oct2", 0.5, false, 0.1, "10.0 %" },
+    { "TRK", "Tracking", 0.0, false, 1.0, "100.0 %" },
+    { "IGAIN", "Input Gain", 0.5, false, 0.5, "0.0 dB" },
+    { "OGAIN", "Output Gain", 0.5, false, 0.0, "-24.0 dB" },
+    { "MIX", "Mix", 1.0, false, 1.0, "100.0 %" },
+    { "MODS", "Circuit Type", 0.0, false, 0.25, "Poly" },
 };
 } // namespace
 
@@ -121,8 +121,7 @@ TEST_F (ClapTest, StateRoundTripsIntoASecondInstanceThroughPartialStreams)
 {
     host::Host h;
     auto a = create (h);
-    a->flush ({ { 0, hashId ("OCT1"), 0.8 }, { 0, hashId ("MODS"), 3.0 / 24.0 },
-                { 0, hashId ("HQ"), 1.0 }, { 0, hashId ("IGAIN"), 0.25 } });
+    a->flush ({ { 0, hashId ("OCT1"), 0.8 }, { 0, hashId ("MODS"), 3.0 / 24.0 }, { 0, hashId ("HQ"), 1.0 }, { 0, hashId ("IGAIN"), 0.25 } });
     EXPECT_DOUBLE_EQ (a->value (hashId ("OCT1")), 0.8f);
 
     std::vector<std::uint8_t> bytes;

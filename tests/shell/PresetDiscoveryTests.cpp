@@ -140,7 +140,10 @@ TEST_F (PresetDiscoveryTest, CrawlReportsExactlyThePresetsWithFlagsAndCollection
     }
     std::sort (collections.begin(), collections.end());
     const std::vector<std::pair<std::string, std::uint32_t>> expectedCollections {
-        { "Factory", factoryFlag }, { "Factory/Bass", factoryFlag }, { "User", userFlag }, { "User/Live", userFlag },
+        { "Factory", factoryFlag },
+        { "Factory/Bass", factoryFlag },
+        { "User", userFlag },
+        { "User/Live", userFlag },
     };
     EXPECT_EQ (collections, expectedCollections);
 

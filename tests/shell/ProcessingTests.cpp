@@ -20,9 +20,18 @@ bool allFinite (const std::vector<std::vector<float>>& io)
 
 TEST_F (ClapTest, ProcessesBothLayoutsAtSeveralRatesAndBlockSizes)
 {
-    struct Case { clap_id config; int channels; double rate; std::uint32_t block; };
+    struct Case
+    {
+        clap_id config;
+        int channels;
+        double rate;
+        std::uint32_t block;
+    };
     const Case cases[] = {
-        { 0, 2, 44100.0, 512 }, { 0, 2, 48000.0, 1 }, { 1, 1, 48000.0, 64 }, { 1, 1, 96000.0, 333 },
+        { 0, 2, 44100.0, 512 },
+        { 0, 2, 48000.0, 1 },
+        { 1, 1, 48000.0, 64 },
+        { 1, 1, 96000.0, 333 },
     };
     for (const auto& c : cases)
     {
@@ -53,8 +62,7 @@ TEST_F (ClapTest, ParameterEventsInsideABlockAreApplied)
     ASSERT_EQ (instance->process (io, 0, 256), CLAP_PROCESS_CONTINUE);
     EXPECT_TRUE (instance->lastOutputEvents.empty());
 
-    ASSERT_EQ (instance->process (io, 0, 256, { { 10, hashId ("OCT1"), 0.2 }, { 100, hashId ("OCT1"), 0.7 },
-                                                { 100, hashId ("TRK"), 0.3 }, { 300, hashId ("MIX"), 0.1 } }),
+    ASSERT_EQ (instance->process (io, 0, 256, { { 10, hashId ("OCT1"), 0.2 }, { 100, hashId ("OCT1"), 0.7 }, { 100, hashId ("TRK"), 0.3 }, { 300, hashId ("MIX"), 0.1 } }),
                CLAP_PROCESS_CONTINUE);
     EXPECT_DOUBLE_EQ (instance->value (hashId ("OCT1")), 0.7f);
     EXPECT_DOUBLE_EQ (instance->value (hashId ("TRK")), 0.3f);

@@ -65,8 +65,17 @@ struct Case
 TEST_F (ClapTest, SubOctavesInEveryCircuitLayoutAndQuality)
 {
     const Case cases[] = {
-        { 0, false }, { 1, false }, { 2, false }, { 3, false }, { 4, false }, { 5, false }, { 6, false },
-        { 0, true },  { 1, true },  { 2, true },  { 6, true },
+        { 0, false },
+        { 1, false },
+        { 2, false },
+        { 3, false },
+        { 4, false },
+        { 5, false },
+        { 6, false },
+        { 0, true },
+        { 1, true },
+        { 2, true },
+        { 6, true },
     };
     constexpr double rate = 48000.0;
     constexpr double input = 110.0;
@@ -90,9 +99,7 @@ TEST_F (ClapTest, SubOctavesInEveryCircuitLayoutAndQuality)
                 // Values set before the first activation return to their
                 // defaults there, so the settings go with the first block.
                 const std::vector<host::ParamChange> settings = {
-                    { 0, hashId ("MODS"), c.circuit / 24.0 }, { 0, hashId ("DRY"), 0.0 },
-                    { 0, hashId ("OCT1"), c.oct2 ? 0.0 : 1.0 }, { 0, hashId ("OCT2"), c.oct2 ? 1.0 : 0.0 },
-                    { 0, hashId ("HQ"), hq ? 1.0 : 0.0 }
+                    { 0, hashId ("MODS"), c.circuit / 24.0 }, { 0, hashId ("DRY"), 0.0 }, { 0, hashId ("OCT1"), c.oct2 ? 0.0 : 1.0 }, { 0, hashId ("OCT2"), c.oct2 ? 1.0 : 0.0 }, { 0, hashId ("HQ"), hq ? 1.0 : 0.0 }
                 };
 
                 auto io = test::sine (stereo ? 2 : 1, total, input, rate);

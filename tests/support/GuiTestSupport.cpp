@@ -237,7 +237,9 @@ void Hand::type (const juce::String& text)
     for (auto c : text)
     {
         const char name[2] = { static_cast<char> (c), 0 };
-        const char* keysym = c == '.' ? "period" : c == ' ' ? "space" : c == '-' ? "minus" : name;
+        const char* keysym = c == '.' ? "period" : c == ' ' ? "space"
+                                               : c == '-'   ? "minus"
+                                                            : name;
         xinput::key (keysym, true);
         xinput::key (keysym, false);
     }

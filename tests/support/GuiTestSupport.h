@@ -99,4 +99,5 @@ private:
 } // namespace subkarn::test
 
 #define SUBKARN_NEEDS_HAND(hand) \
-    if (! (hand).ready()) GTEST_SKIP() << "no X display with the test extension"
+    if (! (hand).ready())        \
+    GTEST_SKIP() << "no X display with the test extension"

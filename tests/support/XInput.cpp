@@ -7,7 +7,7 @@ namespace subkarn::test::xinput
 {
 namespace
 {
-    Display* display = nullptr;
+Display* display = nullptr;
 }
 
 bool connect()

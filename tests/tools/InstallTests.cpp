@@ -69,7 +69,11 @@ TEST (Install, PutsEveryFormatWhereItsHostsLookAndReplacesBundlesWhole)
 
     const auto home = s.home();
     const juce::File build (buildFolder());
-    struct Installed { const char* path; const char* built; };
+    struct Installed
+    {
+        const char* path;
+        const char* built;
+    };
     for (const auto& f : { Installed { ".vst3/Subkarn.vst3/Contents/x86_64-linux/Subkarn.so", "plugin/VST3/Subkarn.vst3/Contents/x86_64-linux/Subkarn.so" },
                            Installed { ".lv2/Subkarn.lv2/Subkarn.so", "plugin/LV2/Subkarn.lv2/Subkarn.so" },
                            Installed { ".lv2/Subkarn.lv2/manifest.ttl", "plugin/LV2/Subkarn.lv2/manifest.ttl" },

@@ -17,9 +17,9 @@ struct KnobStyle
 {
     int frameW, frameH;
     float cx, cy, radius;
-    int ridges;          // a multiple of six
-    float pointerWidth;  // pixels
-    Rgb ring;            // tint of the metal ring round the cap
+    int ridges; // a multiple of six
+    float pointerWidth; // pixels
+    Rgb ring; // tint of the metal ring round the cap
 };
 
 KnobStyle styleFor (KnobKind kind)
@@ -52,10 +52,10 @@ Rgba shadeKnob (const KnobStyle& s, float dx, float dy, float angle)
 
     const float R = s.radius;
     const float skirtTop = 0.80f * R; // where the skirt meets the ring
-    const float capEdge = 0.70f * R;  // where the ring meets the cap
+    const float capEdge = 0.70f * R; // where the ring meets the cap
     const float ux = r > 0.0f ? dx / r : 0.0f, uy = r > 0.0f ? dy / r : 0.0f;
     const float phi = std::atan2 (dx, -dy); // clockwise from up
-    const float turned = phi - angle;       // the knob's own angle
+    const float turned = phi - angle; // the knob's own angle
 
     Rgb colour;
     if (r >= skirtTop)

@@ -77,10 +77,12 @@ juce::String logoSvg (const juce::Path& path)
     const auto bounds = path.getBounds();
     const juce::String w (static_cast<int> (std::ceil (bounds.getRight()))), h (static_cast<int> (std::ceil (bounds.getBottom())));
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h + "\">\n"
-           "<title>Quorvia</title>\n"
-           "<path fill=\"#000000\" d=\"" + d + "\"/>\n"
-           "</svg>\n";
+           "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\""
+           + w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h + "\">\n"
+                                                                          "<title>Quorvia</title>\n"
+                                                                          "<path fill=\"#000000\" d=\""
+           + d + "\"/>\n"
+                 "</svg>\n";
 }
 
 Layer drawAboutLogo (const juce::Path& logo)

@@ -11,7 +11,7 @@ enum class KnobKind
 {
     oct1, // right large knob
     oct2, // left large knob
-    dry   // small knob
+    dry // small knob
 };
 
 Layer drawBackdrop();

@@ -32,8 +32,7 @@ void mockEditorText (juce::Image& image, const Faces& faces, const juce::Typefac
         int glyph, x;
         float size;
     };
-    const Icon buttons[] = { { 0xf0d9, 421, 36.0f }, { 0xf0da, 925, 36.0f }, { 0xf0c7, 979, 28.0f },
-                             { 0xf00d, 1033, 28.0f }, { 0xf01e, 367, 24.0f }, { 0xf074, 313, 24.0f } };
+    const Icon buttons[] = { { 0xf0d9, 421, 36.0f }, { 0xf0da, 925, 36.0f }, { 0xf0c7, 979, 28.0f }, { 0xf00d, 1033, 28.0f }, { 0xf01e, 367, 24.0f }, { 0xf074, 313, 24.0f } };
     for (const auto& b : buttons)
     {
         g.setFont (juce::Font (icons).withHeight (b.size));

@@ -206,10 +206,7 @@ juce::Image Layer::toImage (bool opaque) const
             const auto& p = at (x, y);
             const float a = opaque ? 1.0f : std::clamp (p.a, 0.0f, 1.0f);
             // JUCE keeps ARGB premultiplied.
-            data.setPixelColour (x, y, juce::Colour::fromRGBA (toByte (a > 0.0f ? p.r / a : 0.0f),
-                                                              toByte (a > 0.0f ? p.g / a : 0.0f),
-                                                              toByte (a > 0.0f ? p.b / a : 0.0f),
-                                                              toByte (a)));
+            data.setPixelColour (x, y, juce::Colour::fromRGBA (toByte (a > 0.0f ? p.r / a : 0.0f), toByte (a > 0.0f ? p.g / a : 0.0f), toByte (a > 0.0f ? p.b / a : 0.0f), toByte (a)));
         }
     }
     return image;

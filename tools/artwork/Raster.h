@@ -117,8 +117,7 @@ Layer render (int width, int height, int n, Shader&& shader)
             Rgba sum;
             for (int j = 0; j < n; ++j)
                 for (int i = 0; i < n; ++i)
-                    sum = sum + shader (static_cast<float> (x) + (static_cast<float> (i) + 0.5f) * step,
-                                        static_cast<float> (y) + (static_cast<float> (j) + 0.5f) * step);
+                    sum = sum + shader (static_cast<float> (x) + (static_cast<float> (i) + 0.5f) * step, static_cast<float> (y) + (static_cast<float> (j) + 0.5f) * step);
             layer.at (x, y) = sum * weight;
         }
     }

@@ -52,9 +52,9 @@ inline float chromeEnvironment (Vec3 n)
 {
     const Vec3 r = n * (2.0f * n.z) - viewDirection(); // reflected view ray
     const float up = r.z;
-    float e = 0.42f + 0.4f * smoothstep (0.98f, 0.55f, up);             // brighter towards the walls
-    e -= 0.45f * std::exp (-std::pow ((up - 0.2f) / 0.07f, 2.0f));       // horizon band
-    e = up < 0.1f ? e * (0.3f + 3.0f * std::max (0.0f, up)) : e;         // below the horizon
+    float e = 0.42f + 0.4f * smoothstep (0.98f, 0.55f, up); // brighter towards the walls
+    e -= 0.45f * std::exp (-std::pow ((up - 0.2f) / 0.07f, 2.0f)); // horizon band
+    e = up < 0.1f ? e * (0.3f + 3.0f * std::max (0.0f, up)) : e; // below the horizon
     const float towardsLight = std::max (0.0f, r.dot (lightDirection()));
     e += 1.25f * std::pow (towardsLight, 24.0f) + 0.25f * std::pow (towardsLight, 4.0f);
     return e;

@@ -111,7 +111,7 @@ int main (int argc, char** argv)
     const auto drive = drawPlate (faces, "DRIVE", layout::plateW);
     const auto logo = logoPath (faces);
 
-   
+
     out.picture ("backdrop", backdrop, true);
     out.picture ("pedal", pedal);
     out.picture ("knob-oct1", oct1);
@@ -127,10 +127,10 @@ int main (int argc, char** argv)
     out.picture ("about-logo", drawAboutLogo (logo));
     out.text ("logo.svg", logoSvg (logo));
 
-   
+
     const PreviewParts parts { backdrop, pedal, oct1, oct2, dry, led, up, square1, filtEnv, logo };
     out.png ("preview.png", drawPreview (parts, faces, icons), true);
 
-   
+
     return out.ok ? 0 : 1;
 }

@@ -222,15 +222,24 @@ const void* CLAP_ABI Host::getExtension (const clap_host_t* h, const char* id)
 {
     auto& self = from (h);
     const auto& o = self.options;
-    if (o.params && std::strcmp (id, CLAP_EXT_PARAMS) == 0)                 return &self.paramsExt;
-    if (o.latency && std::strcmp (id, CLAP_EXT_LATENCY) == 0)               return &self.latencyExt;
-    if (o.state && std::strcmp (id, CLAP_EXT_STATE) == 0)                   return &self.stateExt;
-    if (o.timerSupport && std::strcmp (id, CLAP_EXT_TIMER_SUPPORT) == 0)    return &self.timerExt;
-    if (o.posixFdSupport && std::strcmp (id, CLAP_EXT_POSIX_FD_SUPPORT) == 0) return &self.fdExt;
-    if (o.threadCheck && std::strcmp (id, CLAP_EXT_THREAD_CHECK) == 0)      return &self.threadCheckExt;
-    if (o.gui && std::strcmp (id, CLAP_EXT_GUI) == 0)                       return &self.guiExt;
-    if (o.log && std::strcmp (id, CLAP_EXT_LOG) == 0)                       return &self.logExt;
-    if (o.presetLoad && std::strcmp (id, CLAP_EXT_PRESET_LOAD) == 0)        return &self.presetLoadExt;
+    if (o.params && std::strcmp (id, CLAP_EXT_PARAMS) == 0)
+        return &self.paramsExt;
+    if (o.latency && std::strcmp (id, CLAP_EXT_LATENCY) == 0)
+        return &self.latencyExt;
+    if (o.state && std::strcmp (id, CLAP_EXT_STATE) == 0)
+        return &self.stateExt;
+    if (o.timerSupport && std::strcmp (id, CLAP_EXT_TIMER_SUPPORT) == 0)
+        return &self.timerExt;
+    if (o.posixFdSupport && std::strcmp (id, CLAP_EXT_POSIX_FD_SUPPORT) == 0)
+        return &self.fdExt;
+    if (o.threadCheck && std::strcmp (id, CLAP_EXT_THREAD_CHECK) == 0)
+        return &self.threadCheckExt;
+    if (o.gui && std::strcmp (id, CLAP_EXT_GUI) == 0)
+        return &self.guiExt;
+    if (o.log && std::strcmp (id, CLAP_EXT_LOG) == 0)
+        return &self.logExt;
+    if (o.presetLoad && std::strcmp (id, CLAP_EXT_PRESET_LOAD) == 0)
+        return &self.presetLoadExt;
     return nullptr;
 }
 

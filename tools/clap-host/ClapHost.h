@@ -98,7 +98,10 @@ public:
     int rescanRequests = 0;
 
     // The gui side: what the plug-in asked of the host's window.
-    struct Size { std::uint32_t width, height; };
+    struct Size
+    {
+        std::uint32_t width, height;
+    };
     std::vector<Size> resizeRequests;
     bool acceptResize = true;
     int closedReports = 0;
@@ -106,7 +109,11 @@ public:
     int hideRequests = 0;
 
     // What the plug-in wrote on the host's log, with its severity.
-    struct LogLine { clap_log_severity severity; std::string message; };
+    struct LogLine
+    {
+        clap_log_severity severity;
+        std::string message;
+    };
     std::vector<LogLine> logLines;
     // What the plug-in reported through preset-load's on_error.
     struct PresetLoadError
@@ -118,7 +125,11 @@ public:
     };
     std::vector<PresetLoadError> presetLoadErrors;
 
-    struct Timer { clap_id id; std::uint32_t periodMs; };
+    struct Timer
+    {
+        clap_id id;
+        std::uint32_t periodMs;
+    };
     std::vector<Timer> timers;
     std::vector<int> fds;
 

@@ -59,7 +59,7 @@ Options parseCommandLine (const std::vector<std::string>& args)
             }
         }
 
-        auto value = [&] () -> std::string {
+        auto value = [&]() -> std::string {
             if (hasInlineValue)
                 return inlineValue;
             if (i + 1 >= args.size())
@@ -72,16 +72,26 @@ Options parseCommandLine (const std::vector<std::string>& args)
             return true;
         };
 
-        if (arg == "-h" || arg == "--help")             o.help = flag();
-        else if (arg == "-o" || arg == "--output")      o.output = value();
-        else if (arg == "--plugin")                     o.plugin = value();
-        else if (arg == "--preset")                     o.preset = value();
-        else if (arg == "--load-state")                 o.loadState = value();
-        else if (arg == "--save-state")                 o.saveState = value();
-        else if (arg == "--spectrogram")                o.spectrogram = value();
-        else if (arg == "--float")                      o.floatOutput = flag();
-        else if (arg == "--bench")                      o.bench = flag();
-        else if (arg == "--list-params")                o.listParameters = flag();
+        if (arg == "-h" || arg == "--help")
+            o.help = flag();
+        else if (arg == "-o" || arg == "--output")
+            o.output = value();
+        else if (arg == "--plugin")
+            o.plugin = value();
+        else if (arg == "--preset")
+            o.preset = value();
+        else if (arg == "--load-state")
+            o.loadState = value();
+        else if (arg == "--save-state")
+            o.saveState = value();
+        else if (arg == "--spectrogram")
+            o.spectrogram = value();
+        else if (arg == "--float")
+            o.floatOutput = flag();
+        else if (arg == "--bench")
+            o.bench = flag();
+        else if (arg == "--list-params")
+            o.listParameters = flag();
         else if (arg == "--bits")
         {
             o.bits = parseInt (arg, value(), 16, 24);
@@ -152,41 +162,42 @@ std::string circuitNameList()
 std::string usageText()
 {
     return std::string (
-        "Usage: subkarn-render [OPTIONS] [INPUT] [-o OUTPUT]\n"
-        "\n"
-        "Renders INPUT (WAV, FLAC, AIFF or Ogg Vorbis; mono or stereo) through the\n"
-        "Subkarn CLAP plug-in at the file's own sample rate. Without INPUT a built-in\n"
-        "demo bass riff is rendered.\n"
-        "\n"
-        "Output:\n"
-        "  -o, --output FILE       write FILE (.wav, .flac, .aif/.aiff; format from the extension)\n"
-        "  --bits 16|24            integer sample size (default 24)\n"
-        "  --float                 32-bit float samples (.wav only)\n"
-        "  --spectrogram FILE.png  input and output spectrograms, 1200 x 800 pixels\n"
-        "  --bench                 render without writing audio; print the realtime factor\n"
-        "                          and the CPU time it took\n"
-        "\n"
-        "Plug-in settings (applied in this order):\n"
-        "  --preset FILE.qvp       load a Subkarn preset\n"
-        "  --load-state FILE       load a saved host state\n"
-        "  --PARAM VALUE           set a parameter by identifier or name in its own units:\n"
-        "                          --oct1 70  --dry 20  --trk 50  --igain -6  --ogain 3\n"
-        "                          --mix 80  --power on  --hq on  --circuit \"Env Synth\"\n"
-        "  --param NAME=VALUE      the same, for names with spaces (--param \"Input Gain=-6\")\n"
-        "  --automate PARAM POINTS linear ramps between seconds:value points,\n"
-        "                          as in --automate oct1 \"0:0,2.5:100\"\n"
-        "  --save-state FILE       save the host state the render starts with\n"
-        "  --list-params           list the plug-in's parameters and exit\n"
-        "\n"
-        "Host:\n"
-        "  --plugin PATH           the Subkarn.clap to load (default: the build's, then ~/.clap)\n"
-        "  --block N               block size in samples (default 512)\n"
-        "  --pace F                render no faster than F times real time (default 0: as fast\n"
-        "                          as possible; the plug-in renders offline, so the result is\n"
-        "                          the same at any speed)\n"
-        "  -h, --help              this text\n"
-        "\n"
-        "Circuits: ") + circuitNameList() + ".\n"
-        "The plug-in's latency (HQ mode) is compensated: the output lines up with the input.\n";
+               "Usage: subkarn-render [OPTIONS] [INPUT] [-o OUTPUT]\n"
+               "\n"
+               "Renders INPUT (WAV, FLAC, AIFF or Ogg Vorbis; mono or stereo) through the\n"
+               "Subkarn CLAP plug-in at the file's own sample rate. Without INPUT a built-in\n"
+               "demo bass riff is rendered.\n"
+               "\n"
+               "Output:\n"
+               "  -o, --output FILE       write FILE (.wav, .flac, .aif/.aiff; format from the extension)\n"
+               "  --bits 16|24            integer sample size (default 24)\n"
+               "  --float                 32-bit float samples (.wav only)\n"
+               "  --spectrogram FILE.png  input and output spectrograms, 1200 x 800 pixels\n"
+               "  --bench                 render without writing audio; print the realtime factor\n"
+               "                          and the CPU time it took\n"
+               "\n"
+               "Plug-in settings (applied in this order):\n"
+               "  --preset FILE.qvp       load a Subkarn preset\n"
+               "  --load-state FILE       load a saved host state\n"
+               "  --PARAM VALUE           set a parameter by identifier or name in its own units:\n"
+               "                          --oct1 70  --dry 20  --trk 50  --igain -6  --ogain 3\n"
+               "                          --mix 80  --power on  --hq on  --circuit \"Env Synth\"\n"
+               "  --param NAME=VALUE      the same, for names with spaces (--param \"Input Gain=-6\")\n"
+               "  --automate PARAM POINTS linear ramps between seconds:value points,\n"
+               "                          as in --automate oct1 \"0:0,2.5:100\"\n"
+               "  --save-state FILE       save the host state the render starts with\n"
+               "  --list-params           list the plug-in's parameters and exit\n"
+               "\n"
+               "Host:\n"
+               "  --plugin PATH           the Subkarn.clap to load (default: the build's, then ~/.clap)\n"
+               "  --block N               block size in samples (default 512)\n"
+               "  --pace F                render no faster than F times real time (default 0: as fast\n"
+               "                          as possible; the plug-in renders offline, so the result is\n"
+               "                          the same at any speed)\n"
+               "  -h, --help              this text\n"
+               "\n"
+               "Circuits: ")
+           + circuitNameList() + ".\n"
+                                 "The plug-in's latency (HQ mode) is compensated: the output lines up with the input.\n";
 }
 } // namespace subkarn::render

@@ -25,8 +25,8 @@ constexpr double defaultPace = 0.0; // as fast as possible
 struct ParameterSetting
 {
     std::string option; // as the user wrote it, for messages ("--oct1")
-    std::string name;   // identifier or name ("oct1", "Input Gain")
-    std::string value;  // in real units or words ("70", "-6 dB", "Env Synth", "on")
+    std::string name; // identifier or name ("oct1", "Input Gain")
+    std::string value; // in real units or words ("70", "-6 dB", "Env Synth", "on")
 };
 
 struct AutomationSetting
@@ -37,7 +37,7 @@ struct AutomationSetting
 
 struct Options
 {
-    std::string input;  // empty: the built-in demo riff
+    std::string input; // empty: the built-in demo riff
     std::string output; // empty: no audio written
     std::string plugin;
     std::string preset;

@@ -17,10 +17,10 @@ struct Parameter
 {
     clap_id id = 0;
     std::string name;
-    bool stepped = false;  // a two-state switch ("HQ", "Power")
-    bool circuit = false;  // the circuit selector
+    bool stepped = false; // a two-state switch ("HQ", "Power")
+    bool circuit = false; // the circuit selector
     double realMinimum = 0.0, realMaximum = 1.0;
-    std::string unit;      // as the plug-in prints it ("%", "dB" or empty)
+    std::string unit; // as the plug-in prints it ("%", "dB" or empty)
 };
 
 class PluginParameters

@@ -27,7 +27,7 @@
 #include <unistd.h>
 
 #ifndef SUBKARN_DEFAULT_CLAP_PATH
- #define SUBKARN_DEFAULT_CLAP_PATH ""
+#define SUBKARN_DEFAULT_CLAP_PATH ""
 #endif
 
 namespace subkarn::render
@@ -67,7 +67,7 @@ struct Source
 
 bool isReadableFile (const std::string& path, std::string& why)
 {
-    struct stat st {};
+    struct stat st = {};
     if (::stat (path.c_str(), &st) != 0)
     {
         why = "input not found: " + path;
@@ -142,7 +142,9 @@ juce::File absolute (const std::string& path)
 
 bool samePath (const std::string& a, const std::string& b)
 {
-    struct stat sa {}, sb {};
+    struct stat sa
+    {
+    }, sb {};
     if (::stat (a.c_str(), &sa) == 0 && ::stat (b.c_str(), &sb) == 0)
         return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
     return absolute (a) == absolute (b);
@@ -187,12 +189,18 @@ void checkOutputs (const Options& o)
 
     // Nothing may overwrite the input or another output of the same run.
     std::vector<std::pair<std::string, std::string>> named;
-    if (! o.input.empty())        named.emplace_back ("input", o.input);
-    if (! o.output.empty())       named.emplace_back ("output", o.output);
-    if (! o.spectrogram.empty())  named.emplace_back ("spectrogram", o.spectrogram);
-    if (! o.saveState.empty())    named.emplace_back ("state file", o.saveState);
-    if (! o.preset.empty())       named.emplace_back ("preset", o.preset);
-    if (! o.loadState.empty())    named.emplace_back ("loaded state", o.loadState);
+    if (! o.input.empty())
+        named.emplace_back ("input", o.input);
+    if (! o.output.empty())
+        named.emplace_back ("output", o.output);
+    if (! o.spectrogram.empty())
+        named.emplace_back ("spectrogram", o.spectrogram);
+    if (! o.saveState.empty())
+        named.emplace_back ("state file", o.saveState);
+    if (! o.preset.empty())
+        named.emplace_back ("preset", o.preset);
+    if (! o.loadState.empty())
+        named.emplace_back ("loaded state", o.loadState);
     for (size_t i = 0; i < named.size(); ++i)
         for (size_t j = i + 1; j < named.size(); ++j)
             if (samePath (named[i].second, named[j].second))
@@ -406,7 +414,7 @@ extern "C" void onInterrupt (int)
 
 void installInterruptHandlers()
 {
-    struct sigaction action {};
+    struct sigaction action = {};
     action.sa_handler = &onInterrupt;
     sigemptyset (&action.sa_mask);
     ::sigaction (SIGINT, &action, nullptr);

@@ -44,10 +44,17 @@ TEST (ColourKnobPicture, InnerDiscDiameterFollowsTheValue)
 
     // Distances from the centre (50, 50) along the horizontal axis, and
     // which disc each value leaves there.
-    struct Case { double value; int radius; juce::Colour expected; };
+    struct Case
+    {
+        double value;
+        int radius;
+        juce::Colour expected;
+    };
     const Case cases[] {
-        { 0.0, 0, body },  { 0.0, 45, body },
-        { 0.5, 20, fill }, { 0.5, 30, body },
+        { 0.0, 0, body },
+        { 0.0, 45, body },
+        { 0.5, 20, fill },
+        { 0.5, 30, body },
         { 1.0, 45, fill },
     };
     for (const auto& c : cases)

@@ -126,7 +126,11 @@ protected:
 TEST (ContextMenuItems, NameTheParameterAndTickTheLock)
 {
     clearFlags();
-    struct Case { int index; const char* header; };
+    struct Case
+    {
+        int index;
+        const char* header;
+    };
     for (const auto c : { Case { subkarn::oct1Index, "Parameter: Oct1" },
                           Case { subkarn::inputGainIndex, "Parameter: Input Gain" } })
     {

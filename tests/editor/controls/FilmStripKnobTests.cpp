@@ -70,7 +70,11 @@ TEST (FilmStripKnobPicture, DrawsTheFrameItsValueSelects)
     configureLikeTheWindow (knob, oct1());
     knob.setBounds (0, 0, 40, 40);
 
-    struct Case { double value; int frame; };
+    struct Case
+    {
+        double value;
+        int frame;
+    };
     for (const auto c : { Case { 0.0, 0 }, Case { 0.5, 63 }, Case { 0.999, 126 }, Case { 1.0, 127 } })
     {
         knob.setValue (c.value, juce::dontSendNotification);
@@ -181,7 +185,11 @@ TEST_F (FilmStripKnobTest, EditorTakesOnlyTenDigitsOrPoints)
 
 TEST_F (FilmStripKnobTest, ReturnSetsTheTypedValueInOneGesture)
 {
-    struct Case { const char* typed; double value; };
+    struct Case
+    {
+        const char* typed;
+        double value;
+    };
     for (const auto c : { Case { "75", 0.75 }, Case { "120", 1.0 }, Case { "", 0.0 }, Case { ".", 0.0 } })
     {
         knob->setValue (0.25, juce::dontSendNotification);

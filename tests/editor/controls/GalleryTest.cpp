@@ -77,7 +77,7 @@ TEST (Gallery, WritesEveryControlInItsStates)
 {
     Canvas canvas;
     std::vector<std::unique_ptr<juce::Component>> keep;
-    const auto add = [&] (auto owned) -> auto&
+    const auto add = [&](auto owned) -> auto&
     {
         auto& ref = *owned;
         keep.push_back (std::move (owned));
@@ -85,7 +85,14 @@ TEST (Gallery, WritesEveryControlInItsStates)
     };
 
     add (caption (canvas, "FILM-STRIP KNOBS: 0, 0.5, 1, HOVERED, TYPING, DRY", { 40, 70, 900, 24 }, 24.0f));
-    struct KnobState { Picture strip; int index; double value; int x; const char* note; };
+    struct KnobState
+    {
+        Picture strip;
+        int index;
+        double value;
+        int x;
+        const char* note;
+    };
     const KnobState knobs[] {
         { Picture::knobOct1, subkarn::oct1Index, 0.0, 40, "0" },
         { Picture::knobOct1, subkarn::oct1Index, 0.5, 200, "0.5" },
@@ -187,10 +194,16 @@ TEST (Gallery, WritesEveryControlInItsStates)
     // The top bar's buttons: idle, under the mouse, pressed, the HQ toggle,
     // and the help bubble.
     add (caption (canvas, "TOP BAR: IDLE, HOVER, PRESSED, HQ ON, HELP BUBBLE", { 40, 6, 900, 24 }, 24.0f));
-    struct ButtonState { juce::juce_wchar glyph; juce::Button::ButtonState state; };
+    struct ButtonState
+    {
+        juce::juce_wchar glyph;
+        juce::Button::ButtonState state;
+    };
     const ButtonState buttons[] {
-        { 0xf0d9, juce::Button::buttonNormal }, { 0xf0da, juce::Button::buttonOver },
-        { 0xf0c7, juce::Button::buttonDown },   { 0xf074, juce::Button::buttonNormal },
+        { 0xf0d9, juce::Button::buttonNormal },
+        { 0xf0da, juce::Button::buttonOver },
+        { 0xf0c7, juce::Button::buttonDown },
+        { 0xf074, juce::Button::buttonNormal },
     };
     QV_TextButton* save = nullptr;
     for (int i = 0; i < 4; ++i)
@@ -243,8 +256,7 @@ TEST (Gallery, WritesEveryControlInItsStates)
     bigKnobs[3]->mouseExit (eventOn (*bigKnobs[3]));
 
     // Full size, and at the editor's default size (half) for the docs.
-    const auto write = [] (const juce::Image& image, const char* name)
-    {
+    const auto write = [] (const juce::Image& image, const char* name) {
         const juce::File out (juce::String (SUBKARN_TEST_OUTPUT_DIR) + "/" + name);
         out.deleteFile();
         juce::FileOutputStream stream (out);

@@ -9,14 +9,28 @@ using namespace quorvia::geometry;
 
 TEST (FilmStripGeometry, ProportionPicksTheFrameByTruncation)
 {
-    struct Case { double proportion; int frames; int frame; };
+    struct Case
+    {
+        double proportion;
+        int frames;
+        int frame;
+    };
     const Case cases[] {
-        { 0.0,   128, 0 },   { 0.5,   128, 63 },  { 0.999, 128, 126 }, { 1.0, 128, 127 },
-        { 0.25,  128, 31 },  { 0.0,   2,   0 },   { 0.99,  2,   0 },   { 1.0, 2,   1 },
+        { 0.0, 128, 0 },
+        { 0.5, 128, 63 },
+        { 0.999, 128, 126 },
+        { 1.0, 128, 127 },
+        { 0.25, 128, 31 },
+        { 0.0, 2, 0 },
+        { 0.99, 2, 0 },
+        { 1.0, 2, 1 },
         // Out of range or broken values show an end frame, never a frame
         // outside the strip.
-        { -0.5,  128, 0 },   { 1.5,   128, 127 }, { std::numeric_limits<double>::quiet_NaN(), 128, 0 },
-        { 0.5,   1,   0 },   { 0.5,   0,   0 },
+        { -0.5, 128, 0 },
+        { 1.5, 128, 127 },
+        { std::numeric_limits<double>::quiet_NaN(), 128, 0 },
+        { 0.5, 1, 0 },
+        { 0.5, 0, 0 },
     };
 
     for (const auto& c : cases)

@@ -142,7 +142,11 @@ TEST (Led, ShowsItsFrameAndIgnoresTheMouseOutsideTheEditMode)
     window.addAndMakeVisible (led);
     led.setBounds (300, 200, 25, 26);
 
-    struct Case { double value; int frame; };
+    struct Case
+    {
+        double value;
+        int frame;
+    };
     for (const auto c : { Case { 0.0, 0 }, Case { 0.99, 0 }, Case { 1.0, 1 } })
     {
         led.setValue (c.value, juce::dontSendNotification);

@@ -60,7 +60,8 @@ TEST (AboutBox, LaysOutItsPanelWithTheNamedTexts)
     EXPECT_EQ (panel.versionLabel.getText(), "v1.2.1\r\n(b0028.d553bb9)\r\nFramework version: b0791.2b5f2b8");
     EXPECT_TRUE (panel.contentBox.getText().startsWith ("Analog modeled monophonic octaver pedal.\r\n\r\n"));
     EXPECT_EQ (panel.contentBox.getText().removeCharacters ("\r").upToFirstOccurrenceOf ("\n\n\n", false, false),
-               panel.contentBox.getText().removeCharacters ("\r")) << "blank lines, never two in a row";
+               panel.contentBox.getText().removeCharacters ("\r"))
+        << "blank lines, never two in a row";
     const auto year = juce::String (juce::Time::getCurrentTime().getYear());
     EXPECT_TRUE (panel.footerLabel.getText().endsWith (year) || panel.footerLabel.getText().endsWith (juce::String (year.getIntValue() - 1)));
     EXPECT_EQ (panel.closeButton.getButtonText(), "x");
@@ -85,8 +86,7 @@ TEST (AboutBox, PaintsADimmedCanvasAndTheRoundedPanelWithTheLogo)
 
     // 0x33000000 over the canvas colour.
     const auto dimmed = juce::Colour (0xff808890).overlaidWith (juce::Colour (0x33000000));
-    const auto near = [] (juce::Colour a, juce::Colour b)
-    {
+    const auto near = [] (juce::Colour a, juce::Colour b) {
         return std::abs (a.getRed() - b.getRed()) <= 1 && std::abs (a.getGreen() - b.getGreen()) <= 1
                && std::abs (a.getBlue() - b.getBlue()) <= 1;
     };

@@ -54,7 +54,7 @@ public:
         bin.createDirectory();
         const auto script = bin.getChildFile ("xdg-open");
         script.replaceWithText ("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '"
-                                + log.getFullPathName() + "'; done\n",
+                                    + log.getFullPathName() + "'; done\n",
                                 false, false, "\n");
         ::chmod (script.getFullPathName().toRawUTF8(), 0755);
         savedPath = juce::SystemStats::getEnvironmentVariable ("PATH", {});

@@ -17,11 +17,22 @@ TEST (NumberText, ReadsDecimalIntegersLikeC)
     constexpr auto least = std::numeric_limits<int>::min();
 
     const std::vector<std::pair<const char*, int>> cases {
-        { "0", 0 },   { "17", 17 },      { "  17", 17 },       { "\t-17x", -17 },      { "+5", 5 },
-        { "", 0 },    { "-", 0 },        { "x1", 0 },          { "1 2", 1 },           { "2147483647", most },
-        { "2147483648", most },          { "-2147483648", least },  { "-2147483649", least },
+        { "0", 0 },
+        { "17", 17 },
+        { "  17", 17 },
+        { "\t-17x", -17 },
+        { "+5", 5 },
+        { "", 0 },
+        { "-", 0 },
+        { "x1", 0 },
+        { "1 2", 1 },
+        { "2147483647", most },
+        { "2147483648", most },
+        { "-2147483648", least },
+        { "-2147483649", least },
         // JUCE's getIntValue negates INT_MIN for these: undefined behaviour.
-        { "-4294967296000000000000", least }, { "123456789012345678901234567890", most },
+        { "-4294967296000000000000", least },
+        { "123456789012345678901234567890", most },
     };
 
     for (const auto& [text, value] : cases)
@@ -53,10 +64,13 @@ TEST (NumberText, ReadsDoublesAsJuceDoesWithoutItsExponentOverflow)
     };
 
     const std::vector<Case> cases {
-        { "1e9999999999", inf },          { "-2.5E+12345678901234567890", -inf },
-        { "1e-9999999999", 0.0 },         { "-3e-99999999999", -0.0 },
+        { "1e9999999999", inf },
+        { "-2.5E+12345678901234567890", -inf },
+        { "1e-9999999999", 0.0 },
+        { "-3e-99999999999", -0.0 },
         { "0e99999999999", juce::String ("0e400").getDoubleValue() }, // JUCE's own reading of a zero's huge exponent
-        { "7e2147483648", inf },          { "0.5e-2147483649x", 0.0 },
+        { "7e2147483648", inf },
+        { "0.5e-2147483649x", 0.0 },
     };
 
     for (const auto& c : cases)

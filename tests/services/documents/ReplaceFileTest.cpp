@@ -15,14 +15,14 @@ namespace
 {
 mode_t modeOf (const juce::File& f)
 {
-    struct stat info {};
+    struct stat info = {};
     ::stat (f.getFullPathName().toRawUTF8(), &info);
     return info.st_mode & 07777;
 }
 
 bool isLink (const juce::File& f)
 {
-    struct stat info {};
+    struct stat info = {};
     return ::lstat (f.getFullPathName().toRawUTF8(), &info) == 0 && S_ISLNK (info.st_mode);
 }
 

@@ -58,7 +58,7 @@ bool waitUntilNoneWaiting (int timeoutMs)
 // Exported from the executable (see CMakeLists.txt), so that libraries
 // loaded later bind to it as well.
 extern "C" __attribute__ ((visibility ("default"))) int getaddrinfo (const char* node, const char* service,
-                                                                    const struct addrinfo* hints, struct addrinfo** result)
+                                                                     const struct addrinfo* hints, struct addrinfo** result)
 {
     if (isHanging (node))
     {

@@ -44,7 +44,11 @@ void setUpLikeTheEditor (QV_NewsFeedComponent& bell, juce::Component& editor)
 
 TEST (NewsBell, TheBadgeSitsAtTheTopRightAndShowsOnlyAPositiveCount)
 {
-    struct Case { int width; juce::Rectangle<int> badge; };
+    struct Case
+    {
+        int width;
+        juce::Rectangle<int> badge;
+    };
     for (const auto c : { Case { 80, { 40, 10, 26, 26 } }, Case { 60, { 30, 7, 20, 20 } }, Case { 31, { 15, 3, 10, 10 } } })
     {
         QV_NewsFeedComponent bell (themeText);
@@ -130,10 +134,13 @@ TEST (NewsBell, TheMenuMarksItemsByMarkerAndProduct)
                                NewsReadMarker { 3, false, false } })
         bell.readMarkers.add (marker);
 
-    struct Expected { int id; const char* text; const char* mark; };
-    const Expected expected[] = { { 1, "Ours, read", "star" }, { 2, "General, read", "grey" },
-                                  { 3, "General, unread", "dot" }, { 4, "General, new", "dot" },
-                                  { 5, "Ours, new", "star" } };
+    struct Expected
+    {
+        int id;
+        const char* text;
+        const char* mark;
+    };
+    const Expected expected[] = { { 1, "Ours, read", "star" }, { 2, "General, read", "grey" }, { 3, "General, unread", "dot" }, { 4, "General, new", "dot" }, { 5, "Ours, new", "star" } };
 
     const auto menu = bell.buildNewsMenu();
     int n = 0;

@@ -250,8 +250,8 @@ TEST_F (NewsfeedFeed, UnusableCacheFileCountsEveryItemOrNothing)
     // A foreign or unreadable file gives no markers: every item is new, and
     // the file is left alone.
     for (const auto& text : { juce::String ("<SETTINGS><NEWS_ITEM newsID=\"3\"/></SETTINGS>"),
-                                     juce::String ("garbage, not xml"),
-                                     juce::String ("<!DOCTYPE x [<!ENTITY a \"&a;\">]><NEWSFEED a=\"&a;\"/>") })
+                              juce::String ("garbage, not xml"),
+                              juce::String ("<!DOCTYPE x [<!ENTITY a \"&a;\">]><NEWSFEED a=\"&a;\"/>") })
     {
         ASSERT_TRUE (cacheFile().replaceWithText (text));
         const auto feed = runFeed (config());
@@ -279,8 +279,7 @@ TEST_F (NewsfeedFeed, FailedDownloadsGiveNoItems)
         Reply reply;
     };
 
-    auto make = [] (int status, const juce::String& body, bool sendLength = true)
-    {
+    auto make = [] (int status, const juce::String& body, bool sendLength = true) {
         Reply r;
         r.status = status;
         r.body = body;

@@ -70,9 +70,13 @@ TEST (NewsfeedList, ReadsOnlyAnArrayWithStatus200)
         { "501 elements", 200, arrayOf (maxNewsItems + 1), {} },
         { "nesting beyond the limit", 200, juce::String::repeatedString ("[", 100000), {} },
         { "deep extra field within the limit",
-          200, "[{\"id\":5,\"url\":\"https://e.com\",\"tags\":\"news\",\"x\":[[[[[[[[{}]]]]]]]]}]", { 5 } },
+          200,
+          "[{\"id\":5,\"url\":\"https://e.com\",\"tags\":\"news\",\"x\":[[[[[[[[{}]]]]]]]]}]",
+          { 5 } },
         { "brackets inside strings do not nest",
-          200, "[" + item (6, "news", "https://e.com/" + juce::String::repeatedString ("[", 200)) + "]", { 6 } },
+          200,
+          "[" + item (6, "news", "https://e.com/" + juce::String::repeatedString ("[", 200)) + "]",
+          { 6 } },
     };
 
     for (const auto& c : cases)
@@ -178,8 +182,8 @@ TEST (NewsfeedList, ItemAddressesNeverCarryWhatAShellWouldInterpret)
     };
 
     const std::vector<Case> cases {
-        { "https://example.com/$(touch${IFS}/tmp/x)", {} },   // braces
-        { "https://example.com/$(touch /tmp/x)", {} },        // a space
+        { "https://example.com/$(touch${IFS}/tmp/x)", {} }, // braces
+        { "https://example.com/$(touch /tmp/x)", {} }, // a space
         { "https://example.com/`id`", {} },
         { "https://example.com/\\\"; id; \\\"", {} },
         { "https://example.com/a|b", {} },
@@ -223,10 +227,21 @@ TEST (NewsfeedList, ReadsIdsOfEveryJsonKindWithoutOverflow)
     constexpr auto most = std::numeric_limits<int>::max();
     constexpr auto least = std::numeric_limits<int>::min();
     const std::vector<Case> cases {
-        { "12", 12 },          { "-4", -4 },        { "\"34\"", 34 },       { "\" 56abc\"", 56 },
-        { "\"abc\"", 0 },      { "7.9", 7 },        { "-7.9", -7 },         { "1e300", most },
-        { "-1e300", least },   { "true", 1 },       { "null", 0 },          { "[1]", 0 },
-        { "{\"a\":1}", 0 },    { "99999999999", most }, { "-99999999999", least },
+        { "12", 12 },
+        { "-4", -4 },
+        { "\"34\"", 34 },
+        { "\" 56abc\"", 56 },
+        { "\"abc\"", 0 },
+        { "7.9", 7 },
+        { "-7.9", -7 },
+        { "1e300", most },
+        { "-1e300", least },
+        { "true", 1 },
+        { "null", 0 },
+        { "[1]", 0 },
+        { "{\"a\":1}", 0 },
+        { "99999999999", most },
+        { "-99999999999", least },
     };
 
     for (const auto& c : cases)
@@ -351,8 +366,7 @@ TEST (NewsfeedList, LongNumbersReadWithoutOverflowAndValidRepliesAsBefore)
           "[{\"id\":3,\"count\":12345678901234567890" + rest + "},{\"id\":4,\"count\":-99999999999999999999" + rest + "}]",
           { 3, 4 } },
         { "a long integer part before a fraction", "[{\"id\":1234567890123456789012.5e-3" + rest + "}]", { most } },
-        { "an exponent of eleven digits", "[{\"id\":1e99999999999" + rest + "},{\"id\":-2E+12345678901" + rest + "}]",
-          { most, least } },
+        { "an exponent of eleven digits", "[{\"id\":1e99999999999" + rest + "},{\"id\":-2E+12345678901" + rest + "}]", { most, least } },
         { "a tiny number", "[{\"id\":5e-99999999999" + rest + "}]", { 0 } },
         { "long digits inside strings are text", "[{\"id\":\"123456789012345678901234567890\"" + rest + "}]", { most } },
         // JUCE reads '-' followed by anything as a number of that character.

@@ -18,16 +18,16 @@ struct Reply
 {
     enum class Behaviour
     {
-        answer,           // status, headers and the whole body, then close
-        silent,           // accept, read the request, never answer
-        stallInsideBody,  // headers and the first half of the body, then hang
-        trickle,          // the body a byte every 5 ms: fast enough never to look stalled
+        answer, // status, headers and the whole body, then close
+        silent, // accept, read the request, never answer
+        stallInsideBody, // headers and the first half of the body, then hang
+        trickle, // the body a byte every 5 ms: fast enough never to look stalled
     };
 
     int status = 200;
     juce::String body;
     juce::StringPairArray extraHeaders; // e.g. Location for a redirect
-    bool sendContentLength = true;      // without it the body ends when the connection closes
+    bool sendContentLength = true; // without it the body ends when the connection closes
     Behaviour behaviour = Behaviour::answer;
 };
 
@@ -109,8 +109,8 @@ private:
         request.headerLines = lines;
 
         const auto path = request.requestLine.fromFirstOccurrenceOf (" ", false, false)
-                                             .upToFirstOccurrenceOf (" ", false, false)
-                                             .upToFirstOccurrenceOf ("?", false, false);
+                              .upToFirstOccurrenceOf (" ", false, false)
+                              .upToFirstOccurrenceOf ("?", false, false);
         Reply reply;
         reply.status = 404;
         reply.body = "not found";

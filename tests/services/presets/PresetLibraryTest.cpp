@@ -187,13 +187,16 @@ TEST_F (PresetLibrary, LinksBackIntoTheTreeListEachRealFolderOnce)
     addPreset ("Bass/b.qvp");
     addPreset ("Outside/o.qvp");
     ASSERT_EQ (::symlink (presets.getFullPathName().toRawUTF8(),
-                          presets.getChildFile ("Bass/up").getFullPathName().toRawUTF8()), 0);
+                          presets.getChildFile ("Bass/up").getFullPathName().toRawUTF8()),
+               0);
     ASSERT_EQ (::symlink (presets.getChildFile ("Bass").getFullPathName().toRawUTF8(),
-                          presets.getChildFile ("Bass/self").getFullPathName().toRawUTF8()), 0);
+                          presets.getChildFile ("Bass/self").getFullPathName().toRawUTF8()),
+               0);
     const auto elsewhere = scratch.root().getChildFile ("Elsewhere");
     ScratchFolder::write (elsewhere.getChildFile ("e.qvp"), presetText ("e", 0.1f));
     ASSERT_EQ (::symlink (elsewhere.getFullPathName().toRawUTF8(),
-                          presets.getChildFile ("Linked").getFullPathName().toRawUTF8()), 0);
+                          presets.getChildFile ("Linked").getFullPathName().toRawUTF8()),
+               0);
     openWindow();
     library->menuItemChosen (2);
 
@@ -260,8 +263,14 @@ TEST_F (PresetLibrary, PreviousAndNextWrapAround)
         int expected;
     };
     const Case cases[] = {
-        { 0, false, 2 }, { 2, true, 0 }, { 1, false, 0 }, { 1, true, 2 },
-        { 7, false, 0 }, { -5, true, 2 }, { -1, true, 0 }, { 3, false, 2 },
+        { 0, false, 2 },
+        { 2, true, 0 },
+        { 1, false, 0 },
+        { 1, true, 2 },
+        { 7, false, 0 },
+        { -5, true, 2 },
+        { -1, true, 0 },
+        { 3, false, 2 },
     };
     for (const auto& c : cases)
     {
@@ -432,7 +441,8 @@ TEST_F (PresetLibrary, SavingANameThatExistsInAnotherFolderSelectsTheSavedFile)
 
     const auto linked = scratch.root().getChildFile ("linked-user");
     ASSERT_EQ (::symlink (presets.getChildFile ("User").getFullPathName().toRawUTF8(),
-                          linked.getFullPathName().toRawUTF8()), 0);
+                          linked.getFullPathName().toRawUTF8()),
+               0);
 
     const Case cases[] = {
         { "the user folder", presets.getChildFile ("User/Bass.qvp") },

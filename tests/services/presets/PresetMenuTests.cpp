@@ -317,8 +317,7 @@ TEST_F (PresetMenuTest, TheDeleteQuestionIsAnAlertAnsweredLater)
     QV_TextButton delButton (themeText, themeText);
     delButton.setName ("delButton");
 
-    const auto answer = [&] (const char* buttonText)
-    {
+    const auto answer = [&] (const char* buttonText) {
         menu->handlePresetButton (delButton);
         juce::AlertWindow* alert = nullptr;
         if (! waitUntil ([&] { return (alert = desktopWindow<juce::AlertWindow> ("Delete preset")) != nullptr; }))

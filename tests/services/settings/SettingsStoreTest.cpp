@@ -235,8 +235,7 @@ TEST_F (SettingsStore, BooleansReadTheirFirstCharacter)
         const char* text;
         bool value;
     };
-    const Case cases[] = { { "yes", true }, { "Y", true }, { "true", true }, { "T", true }, { "1", true },
-                           { "no", false }, { "0", false }, { "", false }, { "false", false }, { "on", false } };
+    const Case cases[] = { { "yes", true }, { "Y", true }, { "true", true }, { "T", true }, { "1", true }, { "no", false }, { "0", false }, { "", false }, { "false", false }, { "on", false } };
 
     for (const auto& c : cases)
     {

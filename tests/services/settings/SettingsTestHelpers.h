@@ -66,7 +66,7 @@ private:
 template <typename Fn>
 auto withTinyFileSizeLimit (Fn&& fn)
 {
-    struct rlimit saved {};
+    struct rlimit saved = {};
     ::getrlimit (RLIMIT_FSIZE, &saved);
     auto* previousHandler = std::signal (SIGXFSZ, SIG_IGN);
     struct rlimit tiny = saved;
