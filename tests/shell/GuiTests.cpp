@@ -50,6 +50,21 @@ protected:
         } while (std::chrono::steady_clock::now() < end);
     }
 
+    // The same until the condition holds or the time is up (a loaded
+    // machine, or a sanitizer build, takes longer to answer the pointer).
+    template <typename Condition>
+    static bool runUntil (host::Host& h, const host::Instance& instance, Condition condition, int milliseconds = 5000)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (milliseconds);
+        while (! condition())
+        {
+            if (std::chrono::steady_clock::now() >= end)
+                return false;
+            runFor (h, { &instance }, 20);
+        }
+        return true;
+    }
+
     static clap_window_t x11Window (Window id)
     {
         clap_window_t window {};
@@ -579,13 +594,12 @@ TEST_F (ProductWindowTest, ResizesFromTheEditorAskTheHost)
     const auto* ext = gui (*instance);
     const auto* p = instance->get();
     ASSERT_TRUE (ext->set_size (p, 1050, 810));
-    runFor (h, { instance.get() }, 300);
+    runFor (h, { instance.get() }, 600);
     h.resizeRequests.clear();
 
     // A double-click on the (invisible) corner restores the default size.
     runWhilePumping (h, *instance, "xdotool mousemove 1040 800 sleep 0.2 click --repeat 2 --delay 80 1 mousemove 1200 1000");
-    runFor (h, { instance.get() }, 300);
-    ASSERT_FALSE (h.resizeRequests.empty());
+    ASSERT_TRUE (runUntil (h, *instance, [&] { return ! h.resizeRequests.empty(); }));
     EXPECT_EQ (h.resizeRequests.back().width, 700u);
     EXPECT_EQ (h.resizeRequests.back().height, 540u);
     ASSERT_TRUE (ext->get_size (p, &w, &hgt));
@@ -593,12 +607,12 @@ TEST_F (ProductWindowTest, ResizesFromTheEditorAskTheHost)
 
     // A host that refuses keeps the editor at the size its window has.
     ASSERT_TRUE (ext->set_size (p, 1050, 810));
-    runFor (h, { instance.get() }, 300);
+    runFor (h, { instance.get() }, 600);
     h.acceptResize = false;
     h.resizeRequests.clear();
     runWhilePumping (h, *instance, "xdotool mousemove 1040 800 sleep 0.2 click --repeat 2 --delay 80 1 mousemove 1200 1000");
+    EXPECT_TRUE (runUntil (h, *instance, [&] { return ! h.resizeRequests.empty(); }));
     runFor (h, { instance.get() }, 300);
-    EXPECT_FALSE (h.resizeRequests.empty());
     ASSERT_TRUE (ext->get_size (p, &w, &hgt));
     EXPECT_EQ (w, 1050u);
     EXPECT_EQ (hgt, 810u);
