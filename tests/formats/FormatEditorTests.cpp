@@ -15,6 +15,17 @@ using namespace subkarn::formats;
 
 namespace
 {
+// The host's plain window around the editor, as a host without a title bar
+// of its own shows it.
+void showInHostWindow (juce::DocumentWindow& window, juce::AudioProcessorEditor& editor)
+{
+    window.setUsingNativeTitleBar (false);
+    window.setTitleBarHeight (0);
+    window.setContentNonOwned (&editor, true);
+    window.setTopLeftPosition (20, 20);
+    window.setVisible (true);
+}
+
 class FormatEditor : public ::testing::TestWithParam<Format>
 {
 };
@@ -38,11 +49,7 @@ TEST_P (FormatEditor, OpensInTheHostsWindowFollowsAResizeAndDraws)
 
     {
         juce::DocumentWindow window ("host", juce::Colours::black, 0, true);
-        window.setUsingNativeTitleBar (false);
-        window.setTitleBarHeight (0);
-        window.setContentNonOwned (editor.get(), true);
-        window.setTopLeftPosition (20, 20);
-        window.setVisible (true);
+        showInHostWindow (window, *editor);
         pumpMessages (500);
 
         EXPECT_GE (editor->getWidth(), 100);
@@ -140,11 +147,7 @@ TEST_P (FormatEditor, AHostSizedFrameIsFilledWithThePedalCentred)
     ASSERT_NE (editor, nullptr);
 
     juce::DocumentWindow window ("host", juce::Colours::black, 0, true);
-    window.setUsingNativeTitleBar (false);
-    window.setTitleBarHeight (0);
-    window.setContentNonOwned (editor.get(), true);
-    window.setTopLeftPosition (20, 20);
-    window.setVisible (true);
+    showInHostWindow (window, *editor);
     pumpMessages (300);
 
     Display* display = XOpenDisplay (nullptr);

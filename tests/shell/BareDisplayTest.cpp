@@ -78,6 +78,26 @@ std::string ownExecutable()
 class BareDisplayHost : public test::ClapTest
 {
 protected:
+    // These run only as the child of BareDisplay's test, on its own X
+    // server, which they reach through a display connection of their own.
+    void SetUp() override
+    {
+        if (std::getenv (childMarker) == nullptr)
+            GTEST_SKIP() << "runs inside BareDisplay's own X server";
+        test::ClapTest::SetUp();
+        display = XOpenDisplay (nullptr);
+        ASSERT_NE (display, nullptr);
+    }
+
+    void TearDown() override
+    {
+        if (display != nullptr)
+            XCloseDisplay (display);
+        test::ClapTest::TearDown();
+    }
+
+    Display* display = nullptr;
+
     static const clap_plugin_gui_t* gui (const host::Instance& instance)
     {
         return instance.extension<clap_plugin_gui_t> (CLAP_EXT_GUI);
@@ -135,11 +155,6 @@ TEST (BareDisplay, AHostWithoutAnXErrorHandlerLivesThroughTheEditor)
 // The host's side, run only as the child of the test above.
 TEST_F (BareDisplayHost, EmbeddedEditorIsCreatedShownResizedAndDestroyed)
 {
-    if (std::getenv (childMarker) == nullptr)
-        GTEST_SKIP() << "runs inside BareDisplay's own X server";
-
-    Display* display = XOpenDisplay (nullptr);
-    ASSERT_NE (display, nullptr);
     {
         host::Host h;
         auto instance = create (h);
@@ -176,16 +191,10 @@ TEST_F (BareDisplayHost, EmbeddedEditorIsCreatedShownResizedAndDestroyed)
             EXPECT_TRUE (test::findWindowsNamed (display, root, "Settings").empty());
         }
     }
-    XCloseDisplay (display);
 }
 
 TEST_F (BareDisplayHost, FloatingEditorIsShownAndDestroyed)
 {
-    if (std::getenv (childMarker) == nullptr)
-        GTEST_SKIP() << "runs inside BareDisplay's own X server";
-
-    Display* display = XOpenDisplay (nullptr);
-    ASSERT_NE (display, nullptr);
     {
         host::Host h;
         auto instance = create (h);
@@ -205,5 +214,4 @@ TEST_F (BareDisplayHost, FloatingEditorIsShownAndDestroyed)
         ext->destroy (p);
         runFor (h, *instance, 50);
     }
-    XCloseDisplay (display);
 }
