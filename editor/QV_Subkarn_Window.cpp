@@ -43,7 +43,7 @@ void addCircuitItems (juce::ComboBox& menu)
 } // namespace
 
 QV_Subkarn_Window::QV_Subkarn_Window (SubkarnAudioProcessor& p)
-    : processor (p), constructionTime (juce::Time::getMillisecondCounter())
+    : processor (p)
 {
     setName ("QV_Subkarn_Window");
 
@@ -101,16 +101,13 @@ QV_Subkarn_Window::QV_Subkarn_Window (SubkarnAudioProcessor& p)
 
     updateCircuitLabels();
 
-    // The preset menu lists the presets folder and shows the processor's
-    // preset once everything is built.
+    // The preset menu lists the presets folder when it is first opened; the
+    // bar shows the processor's loaded preset from the start.
     presetMenu->rebuild (processor.settings->presetsPath);
-    presetMenu->getLibrary().currentIndex = 0;
-    presetMenu->syncFromProcessor();
-    lastSeenStateRestore = processor.lastStateRestoreTime;
+    presetMenu->refresh();
 
     lastLockedMask = lockedMask();
     juce::Desktop::getInstance().addFocusChangeListener (this);
-    lastSeenPresetLoadElsewhere = processor.presetLoadsElsewhere;
 }
 
 QV_Subkarn_Window::~QV_Subkarn_Window()
@@ -172,13 +169,12 @@ void QV_Subkarn_Window::createTopBar()
     logoMenu->addListener (this);
 
     presetMenu = std::make_unique<quorvia::QV_PresetMenu> (processor, *processor.settings);
-    presetMenu->setTextWhenNothingSelected ("Default");
+    presetMenu->setTextWhenNothingSelected (quorvia::QV_PresetLibrary::placeholderText);
     presetMenu->setJustificationType (juce::Justification::centred); // between the arrows
     for (auto id : { juce::ComboBox::backgroundColourId, juce::ComboBox::outlineColourId, juce::ComboBox::buttonColourId })
         presetMenu->setColour (id, juce::Colours::transparentBlack);
     presetMenu->setColour (juce::ComboBox::arrowColourId, quorvia::palette::presetArrow);
     presetMenu->setColour (juce::ComboBox::textColourId, textColour);
-    presetMenu->addListener (this);
 
     const auto glyph = [] (juce::juce_wchar c) { return juce::String::charToString (c); };
     prevButton = std::make_unique<QV_TextButton> (textColour, textColour);

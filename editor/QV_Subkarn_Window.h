@@ -145,12 +145,8 @@ private:
     juce::uint32 lastLockedMask = 0;
 
     bool layoutEditMode = false;
-    bool firstTickDone = false;
     bool newsHandedOver = false;
     bool newsReadHandedOver = false;
-    juce::uint32 lastSeenStateRestore = 0;
-    int lastSeenPresetLoadElsewhere = 0;
-    const juce::uint32 constructionTime;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QV_Subkarn_Window)
 };

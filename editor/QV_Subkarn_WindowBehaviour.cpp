@@ -121,8 +121,7 @@ quorvia::QV_ColorKnob* QV_Subkarn_Window::colourKnobFor (const juce::Slider* sli
 
 void QV_Subkarn_Window::markPresetModified()
 {
-    processor.settings->presetModified = true;
-    presetMenu->setModified (true);
+    presetMenu->soundEdited();
 }
 
 // Every change of a knob the user makes (drag, wheel, key, typed value,
@@ -185,12 +184,6 @@ void QV_Subkarn_Window::comboBoxChanged (juce::ComboBox* box)
         return;
     }
 
-    if (box == presetMenu.get())
-    {
-        presetMenu->loadSelectedPreset();
-        return;
-    }
-
     if (box == circuitMenu.get())
     {
         const auto id = circuitMenu->getSelectedId();
@@ -218,7 +211,9 @@ void QV_Subkarn_Window::togglePowerOrHq (QV_NewFloatParameter& parameter)
     parameter.setValue (newValue);
     parameter.sendValueChangedMessageToListeners (newValue);
     parameter.endChangeGesture();
-    markPresetModified();
+    // No preset carries HQ, so switching it edits no preset.
+    if (&parameter != processor.hqParameter)
+        markPresetModified();
 }
 
 void QV_Subkarn_Window::buttonClicked (juce::Button* button)
@@ -314,30 +309,9 @@ void QV_Subkarn_Window::refreshBottomCaptions()
 
 void QV_Subkarn_Window::refreshFromProcessor()
 {
-    if (! firstTickDone)
-    {
-        firstTickDone = true;
-        // A window built right after the processor also shows a state the
-        // host restored straight after creating the plug-in.
-        if (constructionTime - processor.creationTime < 500)
-        {
-            presetMenu->syncFromProcessor();
-            repaint();
-        }
-    }
-    // A host that restores its project (or undoes) with the editor open:
-    // the preset bar shows the restored preset.
-    if (processor.lastStateRestoreTime != lastSeenStateRestore)
-    {
-        lastSeenStateRestore = processor.lastStateRestoreTime;
-        presetMenu->syncFromProcessor();
-    }
-    // A preset the host loaded from its own browser: the bar shows it.
-    if (processor.presetLoadsElsewhere != lastSeenPresetLoadElsewhere)
-    {
-        lastSeenPresetLoadElsewhere = processor.presetLoadsElsewhere;
-        presetMenu->getLibrary().showPresetLoadedElsewhere();
-    }
+    // Whatever loaded or restored a preset (the bar, the host's preset
+    // browser or its state), the bar shows what the processor has loaded.
+    presetMenu->refresh();
 
     synchroniseLocks();
     handOverNews();

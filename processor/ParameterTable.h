@@ -71,6 +71,14 @@ constexpr std::array<ParameterInfo, numParameters> parameterTable { {
     { circuitTypeIndex, "MODS", "Circuit Type", 0.0f, 24.0f, 0.0f, "", ParameterKind::circuit, true },
 } };
 
+// Whether the user can lock a parameter against preset changes: every one
+// with a control menu on the pedal. HQ is no part of a preset, and the
+// circuit menu has no lock.
+constexpr bool isLockable (int index) noexcept
+{
+    return index > hqIndex && index < numParameters && index != circuitTypeIndex;
+}
+
 constexpr bool tableIsInIndexOrder()
 {
     for (int i = 0; i < numParameters; ++i)

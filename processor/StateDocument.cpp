@@ -14,7 +14,10 @@ namespace
 {
 constexpr const char* documentTag = "Subkarn_Preset";
 constexpr std::uint32_t xmlMagic = 0x21324356; // "VC2!" little-endian
-constexpr juce::uint32 hostRestoreWindowMs = 199;
+// The loaded preset and the locks, saved with the project only.
+constexpr const char* presetFileAttribute = "presetFile";
+constexpr const char* presetModifiedAttribute = "presetModified";
+constexpr const char* lockedParametersAttribute = "lockedParameters";
 
 juce::String attributeName (const QV_NewFloatParameter& p)
 {
@@ -47,7 +50,8 @@ int versionPart (int index)
 
 void SubkarnAudioProcessor::writeStateDocument (juce::XmlElement& element) const
 {
-    element.setAttribute ("presetName", presetName);
+    const auto& preset = loadedPreset();
+    element.setAttribute ("presetName", preset.name);
     element.setAttribute ("majorVersion", versionPart (0));
     element.setAttribute ("minorVersion", versionPart (1));
     element.setAttribute ("revisionVersion", versionPart (2));
@@ -62,24 +66,33 @@ void SubkarnAudioProcessor::writeStateDocument (juce::XmlElement& element) const
         element.setAttribute ("CurrentHeight", editorHeight);
         element.setAttribute ("isHQ", static_cast<double> (hqParameter->getValue()));
         element.setAttribute ("newPluginState", 0);
+
+        // Which preset is loaded, whether it was edited and what is locked
+        // belong to the project, so a reopened project (or a restarted
+        // application) shows the same bar, "*" and padlocks, and Reset goes
+        // back to the same file. Never in a preset file.
+        if (preset.file != juce::File())
+            element.setAttribute (presetFileAttribute, preset.file.getFullPathName());
+        element.setAttribute (presetModifiedAttribute, preset.modified ? 1 : 0);
+        juce::StringArray locked;
+        for (const auto& info : subkarn::parameterTable)
+            if (subkarn::isLockable (info.index) && parameterLocks[static_cast<size_t> (info.index)])
+                locked.add (info.identifier);
+        element.setAttribute (lockedParametersAttribute, locked.joinIntoString (" "));
     }
 }
 
 void SubkarnAudioProcessor::applyStateDocument (const juce::XmlElement& element)
 {
-    keepRestoredValues = firstPreparePending;
-
     if (! element.getTagName().equalsIgnoreCase (documentTag))
         return;
 
-    presetName = element.getStringAttribute ("presetName");
+    keepRestoredValues = firstPreparePending;
 
-    const auto sinceRestore = juce::Time::getMillisecondCounter() - lastStateRestoreTime;
-    if (! writingPresetFile && sinceRestore <= hostRestoreWindowMs)
+    if (restoringHostState)
     {
-        // Only a document that came with the host's own restore carries the
-        // window size and HQ; a preset file must not resize the editor or
-        // change the latency.
+        // Only the host's own state carries the window size and HQ; a
+        // preset file must not resize the editor or change the latency.
         // Host data is outside text: JUCE's own number readers overflow on
         // some of it ("-2147483648", long exponents).
         const auto width = quorvia::readDecimalInt (element.getStringAttribute ("CurrentWidth"));
@@ -95,7 +108,7 @@ void SubkarnAudioProcessor::applyStateDocument (const juce::XmlElement& element)
         editorWidth = size.width;
         editorHeight = size.height;
 
-        const auto hq = element.hasAttribute ("isHQ") ? quorvia::readDecimalDouble (element.getStringAttribute ("isHQ")) : 0.0;
+        const auto hq = quorvia::readDocumentValue (element.getStringAttribute ("isHQ"), 0.0, 0.0, 1.0);
         hqParameter->setValue (static_cast<float> (hq));
         // Told like every other restored value: an LV2 host learns a
         // plug-in's parameter values only from what the plug-in reports, and
@@ -106,20 +119,50 @@ void SubkarnAudioProcessor::applyStateDocument (const juce::XmlElement& element)
     for (size_t i = 0; i < parameterList.size(); ++i)
     {
         auto* p = parameterList[i];
-        const auto key = attributeName (*p);
-
-        // A missing or unreadable value ("abc") takes the default, as a
-        // non-finite one does.
-        auto value = p->getDefaultValue();
-        const auto text = element.getStringAttribute (key);
-        if (quorvia::startsWithDecimalNumber (text))
-            value = static_cast<float> (quorvia::readDecimalDouble (text));
-
-        if (parameterLocks[i] || p->displayName == "HQ")
+        if (parameterLocks[i] || p == hqParameter)
             continue;
 
-        p->setValue (value);
+        // Every value is brought inside the parameter's range: "50" written
+        // for a proportion of one half must not play 34 dB louder. A missing,
+        // unreadable ("abc") or non-finite value takes the default.
+        const auto value = quorvia::readDocumentValue (element.getStringAttribute (attributeName (*p)),
+                                                       p->getDefaultValue(), 0.0, 1.0);
+        p->setValue (static_cast<float> (value));
         p->sendValueChangedMessageToListeners (p->getValue());
+    }
+
+    if (restoringHostState)
+        restoreLoadedPreset (element);
+}
+
+void SubkarnAudioProcessor::restoreLoadedPreset (const juce::XmlElement& element)
+{
+    const auto name = element.getStringAttribute ("presetName");
+
+    if (! element.hasAttribute (presetModifiedAttribute))
+    {
+        // A state from before the loaded preset was saved with it: the bar
+        // shows the preset of that name the menu lists first, as it always
+        // did, and the locks stay as they are.
+        setLoadedPreset ({ name.isEmpty() ? juce::File() : quorvia::findPresetNamed (quorvia::fileFromStoredPath (settings->presetsPath), name),
+                           name, false });
+        return;
+    }
+
+    // The file is the one the project used, even if it is gone now: Reset
+    // then says so rather than loading another preset of the same name.
+    setLoadedPreset ({ quorvia::fileFromStoredPath (element.getStringAttribute (presetFileAttribute)), name,
+                       quorvia::readDecimalInt (element.getStringAttribute (presetModifiedAttribute)) != 0 });
+
+    // Locks last, so that the state's own values were applied under the
+    // locks in force before it (a fresh instance has none).
+    const auto locked = juce::StringArray::fromTokens (element.getStringAttribute (lockedParametersAttribute), " ", {});
+    for (const auto& info : subkarn::parameterTable)
+    {
+        const auto index = static_cast<size_t> (info.index);
+        const bool lock = subkarn::isLockable (info.index) && locked.contains (info.identifier);
+        parameterLocks[index] = lock;
+        parameterList[index]->locked = lock;
     }
 }
 
@@ -146,11 +189,12 @@ void SubkarnAudioProcessor::setStateInformation (const void* data, int sizeInByt
 
 juce::String SubkarnAudioProcessor::restoreHostState (const void* data, std::size_t size)
 {
-    lastStateRestoreTime = juce::Time::getMillisecondCounter();
-    keepRestoredValues = firstPreparePending;
-
+    // Nothing changes before the data is known to be ours: a refused state
+    // leaves the sound, the preset bar and every flag as they were.
     if (data == nullptr || size <= 8)
         return "the saved state is empty or too short";
+    if (size > subkarn::maxHostStateBytes)
+        return "the saved state is larger than any Subkarn state (" + juce::File::descriptionOfSizeInBytes (static_cast<juce::int64> (size)) + ")";
 
     const auto* bytes = static_cast<const std::uint8_t*> (data);
     if (static_cast<std::uint32_t> (readLittleEndianInt (bytes)) != xmlMagic)
@@ -173,14 +217,7 @@ juce::String SubkarnAudioProcessor::restoreHostState (const void* data, std::siz
     if (! element->getTagName().equalsIgnoreCase (documentTag))
         return "the saved state is another plug-in's document";
 
+    const juce::ScopedValueSetter<bool> fromHost (restoringHostState, true);
     applyStateDocument (*element);
     return {};
-}
-
-void SubkarnAudioProcessor::loadPresetFile (const juce::File& file)
-{
-    // Size-capped, regular files only, screened before parsing; a file with
-    // another root tag is ignored without touching anything.
-    if (auto element = quorvia::readPresetDocument (file))
-        applyStateDocument (*element);
 }

@@ -51,7 +51,7 @@ SubkarnAudioProcessor::SubkarnAudioProcessor()
     // A new instance starts from the factory's "00 - INIT" when there is one.
     const auto initialPreset = quorvia::findInitialPreset (quorvia::fileFromStoredPath (settings->presetsPath));
     if (initialPreset != juce::File())
-        loadPresetFile (initialPreset);
+        loadPreset (initialPreset);
 
     // The news feed never blocks construction: the request, if any, is made
     // on the feed's own thread. The server is whatever the user or packager

@@ -58,16 +58,18 @@ public:
     juce::String restoreHostState (const void* data, std::size_t size) override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
-    // State and preset document (message thread).
+    // State and preset document (message thread). Applying a document
+    // brings every value into its parameter's range; the host-only part
+    // (window size, HQ, the loaded preset and the locks) is read only from
+    // the host's own state, never from a preset file.
     void writeStateDocument (juce::XmlElement& element) const;
     void applyStateDocument (const juce::XmlElement& element);
-    void loadPresetFile (const juce::File& file);
 
     // The preset library's view of the instance: the preset fields of the
     // document (host-only ones left out), applying one, and randomize, which
     // draws one value per parameter from the window's generator and picks a
-    // circuit with `random`. The preset's name and menu index are the
-    // inherited presetName and currentPresetIndex.
+    // circuit with `random`. Which preset is loaded is the inherited
+    // loadedPreset().
     void writePresetDocument (juce::XmlElement& element) override;
     void applyPresetDocument (const juce::XmlElement& element) override { applyStateDocument (element); }
     void randomizeParameters (juce::Random& windowRandom) override;
@@ -116,7 +118,6 @@ public:
     double hostSampleRate = 44100.0;
     bool firstPreparePending = true;
     bool keepRestoredValues = false;
-    juce::uint32 lastStateRestoreTime = 0;
 
     //==========================================================================
     // Engine state: prepared on the activation thread, then owned by the
@@ -151,6 +152,10 @@ private:
     void renderVoices (juce::dsp::AudioBlock<float> block) noexcept;
     void mixDry (juce::AudioBuffer<float>& buffer, int start, int numSamples, int numChannels) noexcept;
     void recoverFromNonFinite (juce::AudioBuffer<float>& buffer, int start, int numSamples) noexcept;
+
+    // The loaded preset and the locks of a host state (message thread).
+    void restoreLoadedPreset (const juce::XmlElement& element);
+    bool restoringHostState = false;
 
     bool hqActive = false;
     int preparedBlockSize = 0;

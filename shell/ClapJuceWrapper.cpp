@@ -3,6 +3,8 @@
 #include "shell/ClapDescriptor.h"
 #include "shell/Guarded.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace subkarn::clap
@@ -92,6 +94,8 @@ ClapJuceWrapper::~ClapJuceWrapper()
     // A host may destroy us with the editor still open; it holds the
     // processor, so it goes first.
     gui.reset();
+    if (auto* target = dynamic_cast<quorvia::PresetTarget*> (processor.get()))
+        target->setPresetLoadListener (nullptr);
     for (auto& entry : parameters)
         entry.parameter->removeListener (this);
     messagePump.reset();
@@ -128,6 +132,8 @@ bool ClapJuceWrapper::init() noexcept
 
     for (auto& entry : parameters)
         entry.parameter->addListener (this);
+    if (auto* target = dynamic_cast<quorvia::PresetTarget*> (processor.get()))
+        target->setPresetLoadListener (this);
     return true;
 }
 
@@ -201,8 +207,12 @@ void ClapJuceWrapper::applyParameterEvent (const clap_event_param_value_t& event
     if (index < 0)
         return;
 
+    // A host keeps values inside the range it was given; one that does
+    // not still reaches the engine as a value it can play.
+    if (! std::isfinite (event.value))
+        return;
     auto* param = parameters[static_cast<size_t> (index)].parameter;
-    const auto value = static_cast<float> (event.value);
+    const auto value = static_cast<float> (std::clamp (event.value, 0.0, 1.0));
     if (param->getValue() == value)
         return;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/presets/PresetTarget.h"
 #include "shell/ClapHeaders.h"
 #include "shell/MessagePump.h"
 #include "shell/PluginGui.h"
@@ -19,7 +20,8 @@ namespace subkarn::clap
 // One CLAP plug-in instance around one JUCE processor. Every function the
 // host calls lands in a static trampoline that catches everything, so no
 // exception ever crosses into the host.
-class ClapJuceWrapper final : private juce::AudioProcessorParameter::Listener
+class ClapJuceWrapper final : private juce::AudioProcessorParameter::Listener,
+                              private quorvia::PresetTarget::PresetLoadListener
 {
 public:
     ClapJuceWrapper (const clap_host_t* host,
@@ -108,6 +110,9 @@ private:
     bool loadPresetFromLocation (std::uint32_t locationKind, const char* location, const char* loadKey) noexcept;
     void reportPresetLoadError (std::uint32_t locationKind, const char* location, const char* loadKey,
                                 std::int32_t osError, const juce::String& message) const;
+    // A preset the plug-in loaded by itself (its preset bar): the host's
+    // preset browser hears of it.
+    void presetLoadedByPlugIn (const juce::File& file) override;
     static bool remoteControlsPage (std::uint32_t index, clap_remote_controls_page_t* page) noexcept;
 
     // The gui extension (ClapJuceWrapperGui.cpp); every call is refused off

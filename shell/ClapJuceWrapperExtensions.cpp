@@ -5,6 +5,8 @@
 // ClapJuceWrapperGui.cpp.
 
 #include "shell/ClapJuceWrapper.h"
+
+#include <algorithm>
 #include "shell/Guarded.h"
 #include "processor/HostStateRestore.h"
 
@@ -155,7 +157,8 @@ bool ClapJuceWrapper::parameterValue (clap_id id, double* value) const noexcept
     const auto index = indexForId (id);
     if (value == nullptr || index < 0)
         return false;
-    *value = static_cast<double> (parameters[static_cast<size_t> (index)].parameter->getValue());
+    // Inside the range the host was given, whatever the parameter holds.
+    *value = std::clamp (static_cast<double> (parameters[static_cast<size_t> (index)].parameter->getValue()), 0.0, 1.0);
     return true;
 }
 

@@ -74,23 +74,34 @@ bool ClapJuceWrapper::loadPresetFromLocation (std::uint32_t locationKind, const 
         return fail (osError, "Subkarn cannot load the preset \"" + path + "\": " + juce::String (std::strerror (osError)) + ".");
     }
 
-    bool loaded = false;
+    juce::String whyNot;
     {
         // The host re-reads the values once the preset is in, if any changed.
         const ProcessorChangeScope scope (*this);
-        loaded = quorvia::loadPresetFromElsewhere (*target, file);
-        // The preset name and values are part of the project: it has changed.
-        if (loaded)
+        whyNot = target->loadPreset (file, quorvia::PresetTarget::LoadedBy::host);
+        // The preset and its values are part of the project: it has changed.
+        if (whyNot.isEmpty())
             stateDirtyPending = true;
     }
-    if (! loaded)
-        return fail (0, "Subkarn cannot load the preset \"" + path + "\": it is not a readable Subkarn preset.");
+    if (whyNot.isNotEmpty())
+        return fail (0, "Subkarn cannot load the preset \"" + path + "\": " + whyNot + ".");
 
     // Values equal to the ones before need no rescan, but the project still
     // has a new preset in it.
     if (std::exchange (stateDirtyPending, false) && hostState != nullptr)
         hostState->mark_dirty (host);
     return true;
+}
+
+void ClapJuceWrapper::presetLoadedByPlugIn (const juce::File& file)
+{
+    // [main-thread] on both sides: the preset bar runs on the message
+    // thread, which is the host's main thread.
+    if (hostPresetLoad != nullptr && hostPresetLoad->loaded != nullptr)
+        hostPresetLoad->loaded (host, CLAP_PRESET_DISCOVERY_LOCATION_FILE, file.getFullPathName().toRawUTF8(), nullptr);
+    // The project now holds another preset, whatever its values: the host
+    // hears so with the values' rescan, once for the whole batch.
+    noteValuesChangedByProcessor();
 }
 
 const clap_plugin_preset_load_t ClapJuceWrapper::presetLoadExtension = {

@@ -1,5 +1,7 @@
 #include "services/documents/NumberText.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -102,6 +104,22 @@ bool startsWithDecimalNumber (const juce::String& text)
         return juce::CharacterFunctions::isDigit (p[1]);
     const juce::String rest (p);
     return rest.startsWithIgnoreCase ("inf") || rest.startsWithIgnoreCase ("nan");
+}
+
+std::optional<double> readFiniteNumber (const juce::String& text)
+{
+    if (! startsWithDecimalNumber (text))
+        return std::nullopt;
+    const auto value = readDecimalDouble (text);
+    if (! std::isfinite (value))
+        return std::nullopt;
+    return value;
+}
+
+double readDocumentValue (const juce::String& text, double fallback, double minimum, double maximum)
+{
+    const auto value = readFiniteNumber (text);
+    return value.has_value() ? std::clamp (*value, minimum, maximum) : fallback;
 }
 
 } // namespace quorvia

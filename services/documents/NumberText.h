@@ -8,6 +8,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <optional>
+
 namespace quorvia
 {
 
@@ -26,5 +28,16 @@ double readDecimalDouble (const juce::String& text);
     (after white space and a sign: a digit, a point and a digit, "inf" or
     "nan"); false for text such as "abc", which it would read as 0. */
 bool startsWithDecimalNumber (const juce::String& text);
+
+/** A value a document gives for something with a range (a parameter, the
+    HQ switch): the number at the start of the text, clamped into
+    [minimum, maximum]; the fallback (the default) when the text holds no
+    number or a non-finite one. So "50" written for a proportion reads as 1,
+    and "nan" or "abc" as the default. */
+double readDocumentValue (const juce::String& text, double fallback, double minimum, double maximum);
+
+/** A finite number at the start of the text, or nothing ("abc", "nan",
+    "inf", "1e999"): for values without a range of their own. */
+std::optional<double> readFiniteNumber (const juce::String& text);
 
 } // namespace quorvia

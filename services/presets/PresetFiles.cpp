@@ -3,6 +3,9 @@
 #include "services/documents/DocumentFiles.h"
 #include "services/presets/PresetTarget.h"
 
+#include <filesystem>
+#include <system_error>
+
 namespace quorvia
 {
 namespace
@@ -26,29 +29,50 @@ std::unique_ptr<juce::XmlElement> readPresetDocument (const juce::File& file)
     return parsePresetDocument (bytes->getData(), bytes->getSize());
 }
 
-bool loadPresetInto (PresetTarget& target, const juce::File& file)
+namespace
 {
-    const auto element = readPresetDocument (file);
-    if (element == nullptr)
-        return false;
-    target.applyPresetDocument (*element);
-    return true;
+// Why a preset file gave no document, told after the fact: the successful
+// read never pays for these questions.
+juce::String whyNotAPreset (const juce::File& file)
+{
+    if (! file.exists())
+        return "the file does not exist";
+    if (file.isDirectory())
+        return "it is a folder, not a preset file";
+    if (! isRegularFile (file))
+        return "it is not an ordinary file";
+    const auto size = file.getSize();
+    if (size == 0)
+        return "the file is empty";
+    if (size > static_cast<juce::int64> (maxPresetFileBytes))
+        return "the file is larger than any preset (" + juce::File::descriptionOfSizeInBytes (size) + ")";
+    if (! file.hasReadAccess())
+        return "the file cannot be read (no permission)";
+    return "it is damaged or not a Subkarn preset";
 }
+} // namespace
 
-bool loadPresetFromElsewhere (PresetTarget& target, const juce::File& file)
+PresetFileReading readPresetFile (const juce::File& file)
 {
-    if (! loadPresetInto (target, file))
-        return false;
-    target.currentPresetIndex = -1.0f; // the bar's "unlisted" until it finds the entry
-    target.presetLoadedElsewhere = file;
-    ++target.presetLoadsElsewhere;
-    return true;
+    PresetFileReading reading;
+    if (file == juce::File())
+    {
+        reading.whyNot = "no file was given";
+        return reading;
+    }
+    reading.document = readPresetDocument (file);
+    if (reading.document == nullptr)
+        reading.whyNot = whyNotAPreset (file);
+    return reading;
 }
 
 bool writePresetFile (PresetTarget& target, const juce::File& file)
 {
     juce::XmlElement element (presetRootTag);
     target.writePresetDocument (element);
+    // A preset's name is its file's: a copy renamed on disk shows under its
+    // new name wherever it is listed.
+    element.setAttribute ("presetName", file.getFileNameWithoutExtension());
     return writeDocumentReplacing (element, file);
 }
 
@@ -62,6 +86,44 @@ int PresetPathOrder::compareElements (const juce::File& a, const juce::File& b)
     // JUCE's NaturalFileComparator compares case-sensitively wherever file
     // names are, which would put "B" before "a" on Linux.
     return a.getFullPathName().compareNatural (b.getFullPathName(), false);
+}
+
+namespace
+{
+// Depth first in the menu's order; a folder met again through a link is
+// not entered twice, and the walk stops at a depth no real tree has.
+juce::File findPresetNamedIn (const juce::File& folder, const juce::String& name, juce::StringArray& visited, int depth)
+{
+    std::error_code error;
+    const auto real = std::filesystem::canonical (folder.getFullPathName().toStdString(), error);
+    const auto key = juce::String (error ? folder.getFullPathName().toStdString() : real.string());
+    if (depth > 32 || visited.contains (key))
+        return {};
+    visited.add (key);
+
+    auto children = folder.findChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, false);
+    PresetPathOrder order;
+    children.sort (order);
+    for (const auto& child : children)
+    {
+        if (child.isDirectory())
+        {
+            if (auto found = findPresetNamedIn (child, name, visited, depth + 1); found != juce::File())
+                return found;
+        }
+        else if (isPresetFileName (child) && child.getFileNameWithoutExtension() == name)
+            return child;
+    }
+    return {};
+}
+} // namespace
+
+juce::File findPresetNamed (const juce::File& presetsFolder, const juce::String& name)
+{
+    if (name.isEmpty() || ! presetsFolder.isDirectory())
+        return {};
+    juce::StringArray visited;
+    return findPresetNamedIn (presetsFolder, name, visited, 0);
 }
 
 juce::File findInitialPreset (const juce::File& presetsFolder)

@@ -32,20 +32,19 @@ std::unique_ptr<juce::XmlElement> parsePresetDocument (const void* data, size_t 
 /** Reads a preset file within the limits; null when it is not one. */
 std::unique_ptr<juce::XmlElement> readPresetDocument (const juce::File& file);
 
-/** Applies a preset file, screened first. False (and nothing changed) when
-    the file is not a preset. */
-bool loadPresetInto (PresetTarget& target, const juce::File& file);
-
-/** Loads a preset file for someone other than the preset bar (the host's
-    preset browser): applied exactly as the bar applies it, then recorded in
-    presetLoadedElsewhere for the bar to show. No menu entry counts as
-    loaded until the bar has found the file's. False (and nothing changed)
-    when the file is not a preset. */
-bool loadPresetFromElsewhere (PresetTarget& target, const juce::File& file);
+/** A preset file read for loading: its document, or why there is none, in
+    words for the user ("the file does not exist", "it is empty", ...). */
+struct PresetFileReading
+{
+    std::unique_ptr<juce::XmlElement> document;
+    juce::String whyNot;
+};
+PresetFileReading readPresetFile (const juce::File& file);
 
 /** The preset fields as a document, written to the file through a
-    temporary file. False when the write failed; the file is then as it
-    was. */
+    temporary file; its "presetName" is the file's name without extension,
+    whatever the instance's preset is called. False when the write failed;
+    the file is then as it was. */
 bool writePresetFile (PresetTarget& target, const juce::File& file);
 
 /** The first file called "00 - INIT.qvp" in a direct sub-folder of the
@@ -53,6 +52,11 @@ bool writePresetFile (PresetTarget& target, const juce::File& file);
     Files lying directly in the presets folder do not count: that is where a
     user's own copy would sit, and the factory one should win. */
 juce::File findInitialPreset (const juce::File& presetsFolder);
+
+/** The first preset file with this name (without extension) in the menu's
+    order under the presets folder, or an invalid File. Only for documents
+    that name a preset without saying which file it was. */
+juce::File findPresetNamed (const juce::File& presetsFolder, const juce::String& name);
 
 /** Whether the menu lists this file as a preset (extension in any case). */
 bool isPresetFileName (const juce::File& file);

@@ -57,6 +57,14 @@ std::string folderStamp (const juce::File& folder)
     return {};
 }
 
+// What the user reads when a preset could not be loaded: which file, why,
+// and that nothing changed.
+juce::String notLoadedMessage (const juce::File& file, const juce::String& whyNot)
+{
+    return "Subkarn could not load the preset\n" + file.getFullPathName() + "\n\n"
+           + whyNot.substring (0, 1).toUpperCase() + whyNot.substring (1) + ". Your sound is unchanged.";
+}
+
 struct Child
 {
     juce::File file;
@@ -108,18 +116,26 @@ void QV_PresetLibrary::rebuild (const juce::String& folder)
     presetNames.clear();
     presetPaths.clear();
     rootPath = folder;
-    scanTree();
+    // Listed when next needed: opening the window never waits for a big
+    // presets tree.
+    tree.clear();
+    stamps.clear();
+    scannedRoot = {};
 }
 
-juce::PopupMenu QV_PresetLibrary::buildPopup()
+void QV_PresetLibrary::listIfChanged()
 {
     // A big presets tree takes long to list; it is listed again only when
     // one of its folders changed since (or another folder is in force).
     if (scannedRoot != rootPath || treeChanged())
         scanTree();
+}
 
+juce::PopupMenu QV_PresetLibrary::buildPopup()
+{
+    listIfChanged();
     juce::PopupMenu popup;
-    addNodes (popup, tree);
+    addNodes (popup, tree, indexOfPresetFile (target.loadedPreset().file));
     popup.addSeparator();
     popup.addItem (openPresetsFolderId, "Open presets folder");
     return popup;
@@ -184,50 +200,79 @@ void QV_PresetLibrary::addFolder (std::vector<MenuNode>& nodes, const juce::File
     }
 }
 
-void QV_PresetLibrary::addNodes (juce::PopupMenu& popup, const std::vector<MenuNode>& nodes) const
+void QV_PresetLibrary::addNodes (juce::PopupMenu& popup, const std::vector<MenuNode>& nodes, int ticked) const
 {
     for (const auto& node : nodes)
     {
         if (node.entry >= 0)
         {
-            popup.addItem (node.entry + 1, node.text, true, node.entry == currentIndex);
+            popup.addItem (node.entry + 1, node.text, true, node.entry == ticked);
             continue;
         }
         juce::PopupMenu subMenu;
-        addNodes (subMenu, node.children);
+        addNodes (subMenu, node.children, ticked);
         popup.addSubMenu (node.text, std::move (subMenu), true);
     }
 }
 
 void QV_PresetLibrary::menuItemChosen (int result)
 {
-    if (result > 0)
-        selectEntry (result - 1);
+    if (result > 0 && result <= presetPaths.size())
+        load (fileFromStoredPath (presetPaths[result - 1]));
     else if (result == openPresetsFolderId)
         dialogs.revealFolder (fileFromStoredPath (rootPath));
 }
 
-void QV_PresetLibrary::setModified (bool flag)
+//==============================================================================
+const char* const QV_PresetLibrary::placeholderText = "Default";
+
+juce::String QV_PresetLibrary::textFor (const LoadedPreset& preset) const
 {
-    modified = flag;
-    setText (shownName() + (flag ? "*" : ""));
+    if (! preset.modified)
+        return preset.name;
+    return (preset.name.isEmpty() ? juce::String (placeholderText) : preset.name) + "*";
 }
 
-void QV_PresetLibrary::selectEntry (int index)
+void QV_PresetLibrary::refresh()
 {
-    currentIndex = index;
-    setText (presetNames[index]);
+    if (target.loadedPresetRevision() == shownRevision)
+        return;
+    shownRevision = target.loadedPresetRevision();
+    cursor = target.loadedPreset().file;
+    show();
 }
 
-void QV_PresetLibrary::setText (const juce::String& text)
+void QV_PresetLibrary::show()
 {
+    const auto text = textFor (target.loadedPreset());
     if (text == shownText)
         return;
     shownText = text;
     if (onTextChanged)
         onTextChanged (text);
-    else
-        loadSelectedPreset();
+}
+
+void QV_PresetLibrary::load (const juce::File& file)
+{
+    // The bar is on this file now, loaded or not, so the next arrow steps
+    // past one that cannot be read.
+    cursor = file;
+    const auto whyNot = target.loadPreset (file);
+    if (whyNot.isNotEmpty())
+        dialogs.warn ("Preset not loaded", notLoadedMessage (file, whyNot));
+    refresh();
+}
+
+void QV_PresetLibrary::soundEdited()
+{
+    target.soundEdited();
+    refresh();
+}
+
+int QV_PresetLibrary::currentEntry()
+{
+    listIfChanged();
+    return indexOfPresetFile (cursor);
 }
 
 //==============================================================================
@@ -240,18 +285,20 @@ int QV_PresetLibrary::entryBefore (int index, int count) const noexcept
 
 void QV_PresetLibrary::previousPreset()
 {
-    const auto next = entryBefore (currentIndex, presetPaths.size());
-    if (next >= 0)
-        selectEntry (next);
+    const auto c = currentEntry();
+    const auto n = presetPaths.size();
+    const auto before = entryBefore (c, n);
+    if (juce::isPositiveAndBelow (before, n))
+        load (fileFromStoredPath (presetPaths[before]));
 }
 
 void QV_PresetLibrary::nextPreset()
 {
+    const auto c = currentEntry();
     const auto n = presetPaths.size();
-    const auto c = currentIndex;
     const auto next = c + 1 >= n ? 0 : (c < -1 ? n - 1 : c + 1);
-    if (next >= 0)
-        selectEntry (next);
+    if (juce::isPositiveAndBelow (next, n))
+        load (fileFromStoredPath (presetPaths[next]));
 }
 
 void QV_PresetLibrary::savePreset (std::function<void (bool)> done)
@@ -273,15 +320,10 @@ void QV_PresetLibrary::savePreset (std::function<void (bool)> done)
 
 void QV_PresetLibrary::finishSave (const juce::File& file, std::function<void (bool)> done)
 {
-    const auto previousName = target.presetName;
-    target.presetName = file.getFileNameWithoutExtension();
-    settings.userPresetsPath = file.getFullPathName();
-
     if (! writePresetFile (target, file))
     {
-        // Nothing was saved: the edits are still unsaved, and selecting an
-        // entry now would load another preset over them.
-        target.presetName = previousName;
+        // Nothing was saved: the edits are still unsaved, and the bar keeps
+        // naming the preset that sounds.
         dialogs.warn ("Preset not saved",
                       "Subkarn could not write the preset to\n" + file.getFullPathName()
                           + "\n\nThe folder may be read-only or the disk full. Your sound is unchanged: save it somewhere else.");
@@ -290,42 +332,21 @@ void QV_PresetLibrary::finishSave (const juce::File& file, std::function<void (b
         return;
     }
 
-    settings.presetModified = false;
+    // The next save dialog opens where this one worked.
+    settings.userPresetsPath = file.getFullPathName();
+    target.presetSaved (file);
     rebuild (settings.presetsPath);
-
-    // By the file itself, not its name: "Bass" saved into User must not
-    // select (and load over the user's sound) a "Bass" in another folder.
-    const auto found = indexOfPresetFile (file);
-    if (found >= 0)
-        selectEntry (found);
-    else
-        showUnlistedPreset (file);
+    refresh();
     if (done)
         done (true);
 }
 
-void QV_PresetLibrary::showUnlistedPreset (const juce::File& file)
-{
-    // A preset saved outside the presets tree, or restored by a host from a
-    // file the tree no longer holds, has no entry. Selecting one instead
-    // would name (and later reset to) a preset that is not loaded: the
-    // instance keeps its sound and the menu shows its own name, or the
-    // placeholder when it has none.
-    unlistedFile = file;
-    currentIndex = unlistedIndex;
-    target.currentPresetIndex = static_cast<float> (unlistedIndex);
-    windowPresetName = target.presetName;
-    setText (shownName());
-}
-
-juce::String QV_PresetLibrary::shownName() const
-{
-    return currentIndex == unlistedIndex ? target.presetName : presetNames[currentIndex];
-}
-
 void QV_PresetLibrary::deletePreset (std::function<void (bool)> done)
 {
-    if (! juce::isPositiveAndBelow (currentIndex, presetPaths.size()))
+    // The preset the bar names, when the menu lists it.
+    listIfChanged();
+    const auto deletedIndex = indexOfPresetFile (target.loadedPreset().file);
+    if (deletedIndex < 0)
     {
         if (done)
             done (false);
@@ -334,8 +355,7 @@ void QV_PresetLibrary::deletePreset (std::function<void (bool)> done)
 
     // The file and the position are those the user is asked about, whatever
     // happens before the answer comes.
-    const auto file = fileFromStoredPath (presetPaths[currentIndex]);
-    const auto deletedIndex = currentIndex;
+    const auto file = fileFromStoredPath (presetPaths[deletedIndex]);
     std::weak_ptr<bool> token = alive;
 
     dialogs.confirm ("Delete preset", "Do you want to permanently delete " + file.getFileNameWithoutExtension() + "?",
@@ -347,9 +367,10 @@ void QV_PresetLibrary::deletePreset (std::function<void (bool)> done)
                          if (deleted)
                          {
                              rebuild (settings.presetsPath);
+                             listIfChanged();
                              const auto before = entryBefore (deletedIndex, presetPaths.size());
-                             if (before >= 0)
-                                 selectEntry (before);
+                             if (juce::isPositiveAndBelow (before, presetPaths.size()))
+                                 load (fileFromStoredPath (presetPaths[before]));
                          }
                          if (done)
                              done (deleted);
@@ -358,124 +379,76 @@ void QV_PresetLibrary::deletePreset (std::function<void (bool)> done)
 
 int QV_PresetLibrary::indexOfPresetFile (const juce::File& file) const
 {
+    if (file == juce::File())
+        return unlistedIndex;
+
     for (int i = 0; i < presetPaths.size(); ++i)
         if (juce::File (presetPaths[i]) == file)
             return i;
 
     // Reached through another path (a linked folder): the same file on disk.
+    // Only entries of the same name can be it, so a big tree costs no file
+    // system call per entry.
     const auto identity = fileIdentity (file);
     if (identity.empty())
-        return -1;
+        return unlistedIndex;
 
+    const auto name = file.getFileNameWithoutExtension();
     for (int i = 0; i < presetPaths.size(); ++i)
-        if (fileIdentity (juce::File (presetPaths[i])) == identity)
+        if (presetNames[i] == name && fileIdentity (juce::File (presetPaths[i])) == identity)
             return i;
 
-    return -1;
+    return unlistedIndex;
 }
 
 void QV_PresetLibrary::resetPreset (std::function<void (bool)> done)
 {
-    const auto index = currentIndex;
-    if (fileOfEntry (index) == juce::File())
+    const auto file = target.loadedPreset().file;
+    if (file == juce::File())
     {
-        // Nothing to go back to (a restored preset whose file is not in the
-        // tree): asking would promise a reset that cannot happen.
+        // Nothing to go back to (no preset file was loaded): asking would
+        // promise a reset that cannot happen.
+        if (done)
+            done (false);
+        return;
+    }
+    if (! file.existsAsFile())
+    {
+        dialogs.warn ("Preset not reset", "The preset file is gone:\n" + file.getFullPathName()
+                                              + "\n\nYour sound is unchanged. Save it to keep it.");
         if (done)
             done (false);
         return;
     }
 
     std::weak_ptr<bool> token = alive;
-    dialogs.confirm (resetTitle, resetQuestion, [this, token, index, done = std::move (done)] (bool confirmed) {
+    dialogs.confirm (resetTitle, resetQuestion, [this, token, file, done = std::move (done)] (bool confirmed) {
         if (token.lock() == nullptr)
             return;
 
+        bool reset = false;
         if (confirmed)
         {
-            loadEntry (index);
-            settings.presetModified = false;
-            setModified (false);
+            // The preset loaded meanwhile (a host's browser) is not the one
+            // the user was asked about: nothing is reset then.
+            if (target.loadedPreset().file == file)
+            {
+                const auto whyNot = target.reloadPreset();
+                reset = whyNot.isEmpty();
+                if (! reset)
+                    dialogs.warn ("Preset not reset", notLoadedMessage (file, whyNot));
+            }
+            refresh();
         }
         if (done)
-            done (confirmed);
+            done (reset);
     });
 }
 
 void QV_PresetLibrary::randomizeParameters()
 {
     target.randomizeParameters (windowRandom);
-    settings.presetModified = true;
-    setModified (true);
-}
-
-void QV_PresetLibrary::loadSelectedPreset()
-{
-    if (target.currentPresetIndex == static_cast<float> (currentIndex))
-        return;
-
-    loadEntry (currentIndex);
-    windowPresetName = target.presetName;
-    target.currentPresetIndex = static_cast<float> (currentIndex);
-}
-
-juce::File QV_PresetLibrary::fileOfEntry (int index) const
-{
-    if (index == unlistedIndex)
-        return unlistedFile;
-    return juce::isPositiveAndBelow (index, presetPaths.size()) ? fileFromStoredPath (presetPaths[index]) : juce::File();
-}
-
-void QV_PresetLibrary::loadEntry (int index)
-{
-    // A file that is gone, not a preset, or not ours changes nothing; the
-    // menu keeps showing its name.
-    const auto file = fileOfEntry (index);
-    if (file != juce::File())
-        loadPresetInto (target, file);
-}
-
-void QV_PresetLibrary::showPresetLoadedElsewhere()
-{
-    // The host may have found a preset saved since the menu was listed.
-    rebuild (rootPath);
-    modified = false;
-    settings.presetModified = false;
-
-    const auto found = indexOfPresetFile (target.presetLoadedElsewhere);
-    if (found < 0)
-    {
-        showUnlistedPreset (target.presetLoadedElsewhere);
-        return;
-    }
-    // The entry counts as loaded, so selecting it loads nothing again.
-    currentIndex = found;
-    target.currentPresetIndex = static_cast<float> (found);
-    windowPresetName = target.presetName;
-    setText (presetNames[found]);
-}
-
-void QV_PresetLibrary::syncFromProcessor()
-{
-    const bool initialRule = target.currentPresetIndex == 0.0f && target.presetName.isEmpty();
-    const auto wanted = initialRule ? juce::String (initialPresetName) : target.presetName;
-    windowPresetName = wanted;
-
-    const auto found = presetNames.indexOf (wanted, false);
-    if (found >= 0)
-    {
-        target.currentPresetIndex = static_cast<float> (found);
-        selectEntry (found);
-    }
-    else
-    {
-        // The menu names only what is loaded: another entry's name here
-        // would be a preset whose values are not the ones playing. Without
-        // an initial preset nothing was loaded, which the placeholder says.
-        showUnlistedPreset ({});
-    }
-    if (! initialRule)
-        setModified (settings.presetModified);
+    soundEdited();
 }
 
 } // namespace quorvia

@@ -7,6 +7,7 @@
 // shown text; the window forwards its buttons here. Message thread only.
 
 #include "services/presets/PresetDialogs.h"
+#include "services/presets/PresetTarget.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -21,7 +22,6 @@ class QV_PluginSettings;
 
 namespace quorvia
 {
-class PresetTarget;
 
 class QV_PresetLibrary
 {
@@ -30,98 +30,96 @@ public:
 
     static constexpr int openPresetsFolderId = -1;
 
-    /** The selection while the loaded preset is a file the menu does not
-        list (saved outside the presets tree): shown by its name, never
-        loaded from the menu. */
+    /** The entry index of a preset the menu does not list (saved or loaded
+        outside the presets tree, or none). */
     static constexpr int unlistedIndex = -1;
 
     //==========================================================================
-    // The menu.
+    // The menu. The presets tree is listed when it is first needed (the
+    // popup, an arrow, delete), not when the window opens: the bar shows the
+    // loaded preset's name without it.
 
-    /** Empties the lists and fills them again from the folder, which the menu
-        lists from now on. After the window is built, after a save and after
-        a delete. */
+    /** The menu lists this folder from now on: after the window is built,
+        after a save and after a delete. */
     void rebuild (const juce::String& folder);
 
     /** The popup as the menu shows it: the presets tree, a separator and
-        "Open presets folder" (id -1). The tree is listed again only when a
-        listed folder changed since the last listing; a new listing refills
-        the lists from index 0 but never shortens them. */
+        "Open presets folder" (id -1), the loaded preset's entry ticked. The
+        tree is listed again only when a listed folder changed since the last
+        listing; a new listing refills the lists from index 0 but never
+        shortens them. */
     juce::PopupMenu buildPopup();
 
-
-    /** The popup's result: an item id selects that entry, -1 shows the
-        presets folder, 0 (dismissed) does nothing. */
+    /** The popup's result: an item id loads that preset (again, dropping the
+        edits, when it is the loaded one), -1 shows the presets folder, 0
+        (dismissed) does nothing. */
     void menuItemChosen (int result);
 
-    /** Marks the shown preset as edited ("*" after its name) or not. */
-    void setModified (bool flag);
+    //==========================================================================
+    // What the bar shows: the processor's loaded preset, never a copy.
 
-    /** Selects an entry: its index, then its name as the shown text (empty
-        beyond the list). */
-    void selectEntry (int index);
+    /** The loaded preset's name, "*" after it when the sound was edited; the
+        placeholder's text when no preset is loaded and the sound is
+        edited. */
+    juce::String textFor (const LoadedPreset& preset) const;
 
     /** The text the menu shows. */
     const juce::String& getText() const noexcept { return shownText; }
 
-    /** Changes the shown text. A text that differs from the shown one is the
-        menu's change notification: the ComboBox delivers it later
-        (sendNotificationAsync) and the window answers with
-        loadSelectedPreset. Without onTextChanged the library answers at
-        once itself, which is what tests and headless use see. */
-    void setText (const juce::String& text);
+    /** The window's 50 ms refresh: shows the loaded preset again when it
+        changed by any path (the bar, a host's preset browser or state
+        restore, a save). */
+    void refresh();
+
+    /** Told whenever the shown text changes; the ComboBox shows it. */
     std::function<void (const juce::String& text)> onTextChanged;
+
+    /** The text shown when no preset is loaded and nothing was edited
+        (the ComboBox's own placeholder then shows). */
+    static const char* const placeholderText;
 
     //==========================================================================
     // The preset bar and the window.
 
+    /** Load the entry before or after the one the bar is on (the loaded
+        preset's, or the last one it tried), wrapping around. */
     void previousPreset();
     void nextPreset();
 
     /** Asks for a file and writes the current preset fields to it. The
         dialogs answer later (or at once); `done` then hears whether a preset
         was written: false when cancelled or the write failed (the old file is
-        then intact, the mark stays and nothing is selected). */
+        then intact and the "*" stays). */
     void savePreset (std::function<void (bool saved)> done = {});
 
-    /** Deletes the selected preset file after confirmation and selects the
+    /** Deletes the loaded preset's file after confirmation and loads the
         entry before it. `done` hears false when cancelled or the file
         stayed. */
     void deletePreset (std::function<void (bool deleted)> done = {});
 
-    /** Reloads the selected preset's file after confirmation, dropping the
-        edits. `done` hears whether it was reloaded. */
+    /** Reloads the loaded preset's file after confirmation, dropping the
+        edits; says so (and keeps the "*") when the file is gone. `done`
+        hears whether it was reloaded. */
     void resetPreset (std::function<void (bool reset)> done = {});
 
     /** Random values for the unlocked, randomizable parameters; marks the
-        preset edited. */
+        sound edited. */
     void randomizeParameters();
 
-    /** The window's answer to the menu's change notification: loads the
-        selected entry unless it is the one loaded last. */
-    void loadSelectedPreset();
+    /** The user changed the sound from the window. */
+    void soundEdited();
 
-    /** Shows the processor's preset (after the window is built and after a
-        host restore) without loading anything: its entry, or its name alone
-        when the menu does not list it, or the placeholder when no preset
-        was loaded. */
-    void syncFromProcessor();
-
-    /** Shows the preset file the host loaded (PresetTarget's
-        presetLoadedElsewhere) as the bar shows a preset it loaded itself:
-        its entry selected, no "*"; by its name when the menu does not list
-        it. Loads nothing. */
-    void showPresetLoadedElsewhere();
+    /** The entry the bar is on (the loaded preset's, or the one it last
+        tried and could not load), or unlistedIndex; lists the tree if it
+        must. */
+    int currentEntry();
 
     //==========================================================================
-    int currentIndex = 1; // the window sets 0 once it is built
     juce::String rootPath;
     int itemCounter = 0;
     juce::StringArray presetPaths; // full path of each listed preset, in menu order
     juce::StringArray presetNames; // file name without extension, same order
-    bool modified = false;
 
-    juce::String windowPresetName; // the window's copy of the preset name
     juce::Random windowRandom; // the window's generator for randomize
 
     static const char* const resetTitle;
@@ -144,21 +142,23 @@ private:
     bool treeChanged() const;
     void listFolder (std::vector<MenuNode>& nodes, const juce::File& folder);
     void addFolder (std::vector<MenuNode>& nodes, const juce::File& folder, std::set<std::string>& visited);
-    void addNodes (juce::PopupMenu& popup, const std::vector<MenuNode>& nodes) const;
-    void loadEntry (int index);
+    void addNodes (juce::PopupMenu& popup, const std::vector<MenuNode>& nodes, int ticked) const;
+    void listIfChanged();
     int indexOfPresetFile (const juce::File& file) const;
     int entryBefore (int index, int count) const noexcept;
 
+    void load (const juce::File& file);
     void finishSave (const juce::File& file, std::function<void (bool)> done);
-    void showUnlistedPreset (const juce::File& file);
-    juce::File fileOfEntry (int index) const;
-    juce::String shownName() const;
+    void show();
 
     PresetTarget& target;
     QV_PluginSettings& settings;
     PresetDialogs& dialogs;
     juce::String shownText;
-    juce::File unlistedFile; // the unlisted preset's file, when it has one
+    int shownRevision = -1;
+    // The preset the bar is on: the loaded one, or the one it last tried,
+    // so that an arrow steps past a file that cannot be loaded.
+    juce::File cursor;
 
     std::vector<MenuNode> tree;
     juce::String scannedRoot;

@@ -16,9 +16,10 @@ QV_PresetMenu::QV_PresetMenu (PresetTarget& processor, QV_PluginSettings& settin
 {
     setComponentID (componentName);
 
-    // The library decides what is shown; the ComboBox shows it and tells
-    // its listeners later, on the message thread, when the text changed.
-    library.onTextChanged = [this] (const juce::String& text) { setText (text, juce::sendNotificationAsync); };
+    // The library decides what is shown; the ComboBox only shows it. No
+    // listener hears of it: the text follows a load, it never causes one.
+    library.onTextChanged = [this] (const juce::String& text) { setText (text, juce::dontSendNotification); };
+    library.refresh();
 }
 
 QV_PresetMenu::~QV_PresetMenu()

@@ -2,9 +2,8 @@
 
 // The preset menu of the top bar: a ComboBox without items of its own
 // whose popup lists the presets folder as a tree (QV_PresetLibrary builds
-// it) and whose text is the library's shown text, "*" included. A change of
-// that text reaches the menu's listeners asynchronously, as any ComboBox
-// change does; the window answers with loadSelectedPreset().
+// it) and whose text is the loaded preset's name, "*" included. Choosing
+// an entry loads it at once; the text only ever shows what was loaded.
 
 #include "services/presets/QV_PresetLibrary.h"
 
@@ -38,13 +37,14 @@ public:
         save and after a delete). */
     void rebuild (const juce::String& folder) { library.rebuild (folder); }
 
-    /** Shows "*" after the name, or not. */
-    void setModified (bool flag) { library.setModified (flag); }
+    /** Shows the processor's loaded preset again if it changed (the
+        window's 50 ms refresh). */
+    void refresh() { library.refresh(); }
 
     /** The popup of the presets tree, shown asynchronously. */
     void showPopup() override;
 
-    /** The popup's answer: an id selects that preset, -1 opens the presets
+    /** The popup's answer: an id loads that preset, -1 opens the presets
         folder, 0 (dismissed) does nothing. */
     void menuItemChosen (int result);
 
@@ -64,11 +64,8 @@ public:
         window's buttonClicked can go on with its own. */
     bool handlePresetButton (const juce::Button& button);
 
-    /** The window's answer to this menu's change notification. */
-    void loadSelectedPreset() { library.loadSelectedPreset(); }
-
-    /** Shows the processor's preset without loading it. */
-    void syncFromProcessor() { library.syncFromProcessor(); }
+    /** The user changed the sound from the window: "*" after the name. */
+    void soundEdited() { library.soundEdited(); }
 
     QV_PresetLibrary& getLibrary() noexcept { return library; }
 

@@ -165,7 +165,13 @@ QV_PluginSettings::DocumentOutcome QV_PluginSettings::readDocument (const void* 
     {
         customSettings.clear();
         for (int i = 0; i < custom->getNumAttributes(); ++i)
-            customSettings.add ({ custom->getAttributeName (i), quorvia::readDecimalDouble (custom->getAttributeValue (i)), i });
+        {
+            // "nan" or "1e999" would be written back as text no reader
+            // takes (and JUCE's writer converts them to int on the way):
+            // they read as 0, as text without a number always did.
+            const auto value = quorvia::readFiniteNumber (custom->getAttributeValue (i)).value_or (0.0);
+            customSettings.add ({ custom->getAttributeName (i), value, i });
+        }
     }
 
     return DocumentOutcome::read;

@@ -88,7 +88,6 @@ public:
     bool newsfeedDisabled = false;
     bool guiSizeSaved = false;
     bool usingLegacyParameters = false;
-    bool presetModified = false; // never written to the document
     juce::Array<CustomSetting> customSettings;
 
 private:

@@ -56,7 +56,7 @@ TEST_F (EditorTest, KnobDragIsOneGestureThroughTheValuesAndMarksThePresetModifie
         }
     EXPECT_GE (recorder.count ('v'), 2);
     EXPECT_EQ (processor->oct1Parameter->getValue(), last);
-    EXPECT_TRUE (processor->settings->presetModified);
+    EXPECT_TRUE (processor->loadedPreset().modified);
 }
 
 TEST_F (EditorTest, HostChangesReachTheControlsInOneTickWithoutMarkingAnything)
@@ -76,7 +76,7 @@ TEST_F (EditorTest, HostChangesReachTheControlsInOneTickWithoutMarkingAnything)
     EXPECT_EQ (get<juce::ComboBox> ("circuitMenu").getText(), "Env Synth");
     EXPECT_TRUE (get ("dynLabelBg BG 1").isVisible());
     EXPECT_TRUE (get ("dynLabelBg BG 2").isVisible());
-    EXPECT_FALSE (processor->settings->presetModified);
+    EXPECT_FALSE (processor->loadedPreset().modified);
     EXPECT_EQ (recorder.count ('b'), 0);
 }
 
@@ -206,14 +206,15 @@ TEST_F (EditorTest, FootswitchAndHqToggleFromWhatTheyShow)
         for (auto [before, after] : cases)
         {
             parameter->setValue (before);
-            processor->settings->presetModified = false;
+            processor->setLoadedPreset ({});
             Recorder recorder (*parameter);
             hand.moveToCentre (get (name));
             hand.click();
             EXPECT_EQ (parameter->getValue(), after) << name << " from " << before;
             EXPECT_EQ (recorder.count ('b'), 1) << name;
             EXPECT_EQ (recorder.count ('e'), 1) << name;
-            EXPECT_TRUE (processor->settings->presetModified) << name;
+            // No preset carries HQ: switching it edits none.
+            EXPECT_EQ (processor->loadedPreset().modified, parameter == processor->powerParameter) << name;
         }
     hand.moveAway();
     processor->hqParameter->setValue (0.0f);

@@ -65,11 +65,11 @@ protected:
 
     void clearMark()
     {
-        processor->settings->presetModified = false;
-        get<quorvia::QV_PresetMenu> ("presetMenu").setModified (false);
+        processor->setLoadedPreset ({});
+        editor->refreshFromProcessor();
     }
 
-    bool marked() { return processor->settings->presetModified && get<juce::ComboBox> ("presetMenu").getText().endsWith ("*"); }
+    bool marked() { return processor->loadedPreset().modified && get<juce::ComboBox> ("presetMenu").getText().endsWith ("*"); }
 };
 } // namespace
 
@@ -188,7 +188,8 @@ TEST_F (FeedbackTest, EveryEditIsOneGestureAndMarksThePresetAndNoChangeDoesNeith
         {
             EXPECT_EQ (recorder.events[recorder.events.size() - 2].second, value); // the last value is the one kept
         }
-        EXPECT_TRUE (marked());
+        // HQ is part of no preset, so switching it edits none.
+        EXPECT_EQ (marked(), c.parameter != processor->hqParameter);
     }
     processor->hqParameter->setValue (0.0f);
     processor->powerParameter->setValue (1.0f);

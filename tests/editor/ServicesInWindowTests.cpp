@@ -39,10 +39,9 @@ TEST_F (EditorTest, PresetBarStepsThroughTheTreeAndMarksEdits)
 
     // A new instance without "00 - INIT" has loaded no preset and names
     // none (the menu shows its placeholder); the buttons then load as they
-    // step (the change reaches the window later, as any ComboBox change
-    // does) and wrap round.
+    // step and wrap round.
     EXPECT_EQ (menu.getText(), "");
-    EXPECT_TRUE (processor->presetName.isEmpty());
+    EXPECT_TRUE (processor->loadedPreset().name.isEmpty());
     const std::pair<juce::Button*, std::pair<const char*, float>> steps[] = {
         { &next, { "A", 0.1f } },
         { &next, { "B", 0.2f } },
@@ -52,7 +51,7 @@ TEST_F (EditorTest, PresetBarStepsThroughTheTreeAndMarksEdits)
     for (auto [button, expected] : steps)
     {
         button->triggerClick();
-        ASSERT_TRUE (waitUntil ([&] { return processor->presetName == expected.first; })) << expected.first;
+        ASSERT_TRUE (waitUntil ([&] { return processor->loadedPreset().name == expected.first; })) << expected.first;
         EXPECT_EQ (menu.getText(), expected.first);
         EXPECT_FLOAT_EQ (processor->oct1Parameter->getValue(), expected.second);
     }
@@ -63,7 +62,7 @@ TEST_F (EditorTest, PresetBarStepsThroughTheTreeAndMarksEdits)
         const juce::Slider::ScopedDragNotification drag (knob);
         knob.setValue (0.9, juce::sendNotificationSync);
     }
-    EXPECT_TRUE (processor->settings->presetModified);
+    EXPECT_TRUE (processor->loadedPreset().modified);
     EXPECT_EQ (menu.getText(), "C*");
 
     // Randomize changes the randomizable parameters only.
@@ -90,24 +89,25 @@ TEST_F (EditorTest, PresetBarShowsAPresetTheHostLoaded)
 
     openEditor (false);
     auto& menu = get<quorvia::QV_PresetMenu> ("presetMenu");
-    menu.getLibrary().selectEntry (1);
-    ASSERT_TRUE (waitUntil ([&] { return processor->presetName == "B"; }));
-    processor->settings->presetModified = true;
-    menu.getLibrary().setModified (true);
+    get<juce::Button> ("nextButton").triggerClick();
+    get<juce::Button> ("nextButton").triggerClick();
+    ASSERT_TRUE (waitUntil ([&] { return processor->loadedPreset().name == "B"; }));
+    menu.soundEdited();
     ASSERT_EQ (menu.getText(), "B*");
 
-    ASSERT_TRUE (quorvia::loadPresetFromElsewhere (*processor, bank.getChildFile ("C.qvp")));
+    using LoadedBy = quorvia::PresetTarget::LoadedBy;
+    ASSERT_TRUE (processor->loadPreset (bank.getChildFile ("C.qvp"), LoadedBy::host).isEmpty());
     editor->refreshFromProcessor();
     EXPECT_EQ (menu.getText(), "C");
-    EXPECT_FALSE (processor->settings->presetModified);
+    EXPECT_FALSE (processor->loadedPreset().modified);
     EXPECT_FLOAT_EQ (processor->oct1Parameter->getValue(), 0.3f);
 
-    // The bar's own change notification must not load the file again.
+    // Showing it must not load the file again.
     processor->oct1Parameter->setValue (0.9f);
     pump (50);
     EXPECT_FLOAT_EQ (processor->oct1Parameter->getValue(), 0.9f);
 
-    ASSERT_TRUE (quorvia::loadPresetFromElsewhere (*processor, outside));
+    ASSERT_TRUE (processor->loadPreset (outside, LoadedBy::host).isEmpty());
     editor->refreshFromProcessor();
     EXPECT_EQ (menu.getText(), "Elsewhere");
     EXPECT_FLOAT_EQ (processor->oct1Parameter->getValue(), 0.6f);

@@ -63,6 +63,14 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         processor->applyStateDocument (*element);
     }
 
+    // Whatever a document says, every value stays inside its range.
+    for (int i = 0; i < subkarn::numParameters; ++i)
+    {
+        const auto value = processor->parameter (i).getValue();
+        if (! (value >= 0.0f && value <= 1.0f))
+            __builtin_trap();
+    }
+
     // Whatever was applied must write out again.
     juce::XmlElement out (quorvia::presetRootTag);
     processor->writeStateDocument (out);

@@ -14,7 +14,8 @@ const char* const freshState =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Subkarn_Preset presetName=\"\" majorVersion=\"1\" "
     "minorVersion=\"2\" revisionVersion=\"1\" Power=\"1.0\" Dry=\"0.5\" Oct1=\"0.5\" Oct2=\"0.5\" "
     "Tracking=\"0.0\" InputGain=\"0.5\" OutputGain=\"0.5\" Mix=\"1.0\" CircuitType=\"0.0\" "
-    "CurrentWidth=\"700\" CurrentHeight=\"540\" isHQ=\"0.0\" newPluginState=\"0\"/>";
+    "CurrentWidth=\"700\" CurrentHeight=\"540\" isHQ=\"0.0\" newPluginState=\"0\" presetModified=\"0\" "
+    "lockedParameters=\"\"/>";
 
 juce::File writeTempPreset (const juce::String& xml)
 {
@@ -42,7 +43,8 @@ TEST (StateDocument, FreshInstanceStateIsByteExact)
 TEST (StateDocument, RestoreReproducesEverythingAndSavesTheSameBytes)
 {
     auto a = makeProcessor();
-    a->presetName = "Growl";
+    a->setLoadedPreset ({ juce::File ("/presets/User/Growl.qvp"), "Growl", true });
+    a->parameterLocks[subkarn::mixIndex] = true;
     a->editorWidth = 1050;
     a->editorHeight = 810;
     for (int i = 0; i < subkarn::numParameters; ++i)
@@ -56,7 +58,9 @@ TEST (StateDocument, RestoreReproducesEverythingAndSavesTheSameBytes)
     b->setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
     for (int i = 0; i < subkarn::numParameters; ++i)
         EXPECT_FLOAT_EQ (b->parameter (i).getValue(), a->parameter (i).getValue()) << i;
-    EXPECT_EQ (b->presetName, "Growl");
+    EXPECT_EQ (b->loadedPreset(), a->loadedPreset());
+    EXPECT_TRUE (b->parameterLocks[subkarn::mixIndex]);
+    EXPECT_TRUE (b->mixParameter->locked.load());
     EXPECT_EQ (b->editorWidth, 1050);
     EXPECT_EQ (b->editorHeight, 810);
 
@@ -111,8 +115,18 @@ TEST (StateDocument, MalformedHostDataChangesNothing)
         SCOPED_TRACE (c.what);
         auto p = makeProcessor();
         p->mixParameter->setValue (0.75f);
+        const quorvia::LoadedPreset loaded { juce::File ("/presets/Bass.qvp"), "Bass", true };
+        p->setLoadedPreset (loaded);
+        const auto revision = p->loadedPresetRevision();
+        p->keepRestoredValues = false;
+
+        EXPECT_TRUE (p->restoreHostState (c.data.getData(), c.data.getSize()).isNotEmpty());
         p->setStateInformation (c.data.getData(), static_cast<int> (c.data.getSize()));
         EXPECT_FLOAT_EQ (p->mixParameter->getValue(), 0.75f);
+        // Nothing else either: the bar, its mark, the flags.
+        EXPECT_EQ (p->loadedPreset(), loaded);
+        EXPECT_EQ (p->loadedPresetRevision(), revision);
+        EXPECT_FALSE (p->keepRestoredValues);
     }
 }
 
@@ -144,7 +158,57 @@ TEST (StateDocument, ReaderRules)
     EXPECT_FLOAT_EQ (p->mixParameter->getValue(), 1.0f);
     EXPECT_FLOAT_EQ (p->circuitParameter->getValue(), 0.25f);
     EXPECT_EQ (p->circuitIndex.load(), 6);
-    EXPECT_EQ (p->presetName, "");
+    EXPECT_EQ (p->loadedPreset().name, "");
+}
+
+TEST (StateDocument, EveryValueFromOutsideLandsInsideItsRange)
+{
+    // A percentage written as a raw number, negative and huge values,
+    // non-finite and unreadable ones: in host states and preset files alike
+    // each parameter ends up inside 0 ... 1, the unreadable ones at their
+    // default.
+    struct Case
+    {
+        const char* text;
+        float expected; // for Dry, whose default is 0.5
+    };
+    const Case cases[] = {
+        { "50", 1.0f },
+        { "0.25", 0.25f },
+        { "-7", 0.0f },
+        { "-2147483648", 0.0f },
+        { "4294967296", 1.0f },
+        { "1e308", 1.0f },
+        { "nan", 0.5f },
+        { "-inf", 0.5f },
+        { "abc", 0.5f },
+        { "", 0.5f },
+        { "  0.75x", 0.75f },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        const auto document = juce::String ("<Subkarn_Preset Dry=\"") + c.text + "\" Mix=\"" + c.text + "\" isHQ=\"" + c.text + "\"/>";
+
+        auto fromHost = makeProcessor();
+        restoreHostState (*fromHost, document);
+        EXPECT_FLOAT_EQ (fromHost->dryParameter->getValue(), c.expected);
+        const auto hq = fromHost->hqParameter->getValue();
+        EXPECT_TRUE (hq >= 0.0f && hq <= 1.0f) << hq;
+
+        auto fromPreset = makeProcessor();
+        const auto file = writeTempPreset (document);
+        EXPECT_TRUE (fromPreset->loadPreset (file).isEmpty());
+        file.deleteFile();
+        EXPECT_FLOAT_EQ (fromPreset->dryParameter->getValue(), c.expected);
+
+        for (auto* p : { fromHost.get(), fromPreset.get() })
+            for (int i = 0; i < subkarn::numParameters; ++i)
+            {
+                const auto v = p->parameter (i).getValue();
+                EXPECT_TRUE (v >= 0.0f && v <= 1.0f) << i << ": " << v;
+            }
+    }
 }
 
 TEST (StateDocument, NumbersJuceWouldOverflowOnReadAsTheValuesTheyStandFor)
@@ -228,15 +292,16 @@ TEST (StateDocument, HostRestoreCarriesWindowAndHqButPresetFilesDoNot)
     EXPECT_EQ (p->editorWidth, 700);
     EXPECT_EQ (p->editorHeight, 540);
 
-    // Long after the last restore, a document is a preset file: the window
-    // size and HQ stay.
-    p->lastStateRestoreTime = juce::Time::getMillisecondCounter() - 1000;
+    // A preset file, however soon after a restore, carries neither: the
+    // window size and HQ stay. Its name is its file's.
     p->hqParameter->setValue (1.0f);
     const auto file = writeTempPreset ("<?xml version=\"1.0\"?>\n<Subkarn_Preset presetName=\"Thick\" "
                                        "CurrentWidth=\"1400\" isHQ=\"0.0\" Oct1=\"0.9\"/>");
-    p->loadPresetFile (file);
+    EXPECT_TRUE (p->loadPreset (file).isEmpty());
     file.deleteFile();
-    EXPECT_EQ (p->presetName, "Thick");
+    EXPECT_EQ (p->loadedPreset().name, file.getFileNameWithoutExtension());
+    EXPECT_EQ (p->loadedPreset().file, file);
+    EXPECT_FALSE (p->loadedPreset().modified);
     EXPECT_FLOAT_EQ (p->oct1Parameter->getValue(), 0.9f);
     EXPECT_EQ (p->editorWidth, 700);
     EXPECT_FLOAT_EQ (p->hqParameter->getValue(), 1.0f);
@@ -252,23 +317,22 @@ TEST (StateDocument, PresetDocumentLeavesOutHostOnlyFields)
     p->writeStateDocument (element);
     p->writingPresetFile = false;
 
-    for (auto* name : { "CurrentWidth", "CurrentHeight", "isHQ", "newPluginState", "HQ" })
+    p->setLoadedPreset ({ juce::File ("/presets/Bass.qvp"), "Bass", true });
+    p->parameterLocks[subkarn::oct1Index] = true;
+    for (auto* name : { "CurrentWidth", "CurrentHeight", "isHQ", "newPluginState", "HQ", "presetFile", "presetModified",
+                        "lockedParameters" })
         EXPECT_FALSE (element.hasAttribute (name)) << name;
     EXPECT_TRUE (element.hasAttribute ("CircuitType"));
     EXPECT_EQ (element.getAttributeName (0), "presetName");
 }
 
-TEST (StateDocument, LoadPresetFileIgnoresForeignAndOversizedFiles)
+TEST (StateDocument, APresetThatCannotBeReadChangesNothingAndSaysWhy)
 {
     auto p = makeProcessor();
     p->firstPreparePending = true;
     p->keepRestoredValues = false;
-
-    const auto foreign = writeTempPreset ("<Other Mix=\"0.1\"/>");
-    p->loadPresetFile (foreign);
-    foreign.deleteFile();
-    EXPECT_FALSE (p->keepRestoredValues); // not even this changes for a foreign file
-    EXPECT_FLOAT_EQ (p->mixParameter->getValue(), 1.0f);
+    const quorvia::LoadedPreset before { juce::File ("/presets/Bass.qvp"), "Bass", true };
+    p->setLoadedPreset (before);
 
     auto huge = juce::File::createTempFile (".qvp");
     {
@@ -277,12 +341,31 @@ TEST (StateDocument, LoadPresetFileIgnoresForeignAndOversizedFiles)
         out.writeRepeatedByte ('a', 2 << 20);
         out.writeString ("\"/>");
     }
-    p->loadPresetFile (huge);
-    huge.deleteFile();
-    EXPECT_FLOAT_EQ (p->mixParameter->getValue(), 1.0f);
+    const auto foreign = writeTempPreset ("<Other Mix=\"0.1\"/>");
+    const auto truncated = writeTempPreset ("<?xml version=\"1.0\"?>\n<Subkarn_Preset Mix=\"0.1\" Dry=\"0.");
+    const auto garbage = writeTempPreset (juce::String ("\x01\x02\x03 garbage"));
+    const auto empty = writeTempPreset ({});
+    const auto folder = juce::File::createTempFile ("folder.qvp");
+    folder.createDirectory();
 
-    p->loadPresetFile (juce::File ("/nonexistent/preset.qvp"));
-    EXPECT_FLOAT_EQ (p->mixParameter->getValue(), 1.0f);
+    const std::pair<juce::File, const char*> cases[] = {
+        { foreign, "damaged or not a Subkarn preset" },
+        { truncated, "damaged or not a Subkarn preset" },
+        { garbage, "damaged or not a Subkarn preset" },
+        { empty, "empty" },
+        { huge, "larger than any preset" },
+        { folder, "a folder" },
+        { juce::File ("/nonexistent/preset.qvp"), "does not exist" },
+    };
+    for (const auto& [file, why] : cases)
+    {
+        SCOPED_TRACE (file.getFullPathName());
+        EXPECT_TRUE (p->loadPreset (file).contains (why)) << p->loadPreset (file);
+        EXPECT_FALSE (p->keepRestoredValues); // not even this changes
+        EXPECT_FLOAT_EQ (p->mixParameter->getValue(), 1.0f);
+        EXPECT_EQ (p->loadedPreset(), before);
+        file.deleteRecursively();
+    }
 }
 
 TEST (ParameterLocks, LockedParametersSurviveRestoresAndRandomize)

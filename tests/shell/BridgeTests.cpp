@@ -76,7 +76,7 @@ TEST_F (BridgeTest, PresetLoadAndRandomizeAskForOneRescanEach)
         EXPECT_TRUE (instance->lastOutputEvents.empty());
     };
 
-    expectOneRescan ([&] { processor->loadPresetFile (preset); });
+    expectOneRescan ([&] { processor->loadPreset (preset); });
     EXPECT_DOUBLE_EQ (instance->value (hashId ("OCT1")), 0.9f);
     EXPECT_DOUBLE_EQ (instance->value (hashId ("MODS")), 0.125f);
 
@@ -158,8 +158,8 @@ TEST_F (BridgeTest, PresetLoadFromTheHostIsThePresetBarsLoad)
     quorvia::QV_PresetLibrary hostSideBar (*processor, *processor->settings, dialogs);
     bar.rebuild (folder.getFullPathName());
     hostSideBar.rebuild (folder.getFullPathName());
+    bar.buildPopup();
     ASSERT_EQ (bar.presetPaths.size(), 3);
-    viaBar.currentPresetIndex = static_cast<float> (quorvia::QV_PresetLibrary::unlistedIndex);
 
     for (auto* p : { processor, &viaBar })
     {
@@ -171,7 +171,7 @@ TEST_F (BridgeTest, PresetLoadFromTheHostIsThePresetBarsLoad)
     ASSERT_NE (ext, nullptr);
     for (int i = 0; i < bar.presetPaths.size(); ++i)
     {
-        bar.selectEntry (i); // the bar loads what it selects
+        bar.menuItemChosen (i + 1);
         ASSERT_TRUE (ext->from_location (instance->get(), CLAP_PRESET_DISCOVERY_LOCATION_FILE,
                                          bar.presetPaths[i].toRawUTF8(), nullptr));
 
@@ -181,10 +181,10 @@ TEST_F (BridgeTest, PresetLoadFromTheHostIsThePresetBarsLoad)
         EXPECT_EQ (loadedByHost, loadedByBar) << bar.presetPaths[i];
         EXPECT_FLOAT_EQ (processor->parameter (dryIndex).getValue(), 0.123f);
 
-        hostSideBar.showPresetLoadedElsewhere();
+        hostSideBar.refresh(); // the open window's next tick
         EXPECT_EQ (hostSideBar.getText(), bar.presetNames[i]);
-        EXPECT_EQ (hostSideBar.currentIndex, i);
-        EXPECT_EQ (processor->currentPresetIndex, static_cast<float> (i));
+        EXPECT_EQ (hostSideBar.currentEntry(), i);
+        EXPECT_EQ (processor->loadedPreset(), viaBar.loadedPreset());
     }
     EXPECT_TRUE (h.presetLoadErrors.empty());
     folder.deleteRecursively();

@@ -231,8 +231,8 @@ TEST_F (PresetDiscoveryTest, AFailedLoadReportsAnErrorAndChangesNothing)
     };
     const Case cases[] = {
         { (root / "User" / "Gone.qvp").string(), ENOENT, "does not exist" },
-        { (root / "User" / "Broken.qvp").string(), 0, "not a readable Subkarn preset" },
-        { (root / "User" / "Foreign.qvp").string(), 0, "not a readable Subkarn preset" },
+        { (root / "User" / "Broken.qvp").string(), 0, "damaged or not a Subkarn preset" },
+        { (root / "User" / "Foreign.qvp").string(), 0, "damaged or not a Subkarn preset" },
         { (root / "User").string(), EISDIR, "is a folder" },
         { "relative/Mine.qvp", 0, "not absolute" },
     };

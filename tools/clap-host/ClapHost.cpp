@@ -211,8 +211,14 @@ Host::Host (HostOptions opts) : options (opts)
             self.presetLoadErrors.push_back ({ kind, location != nullptr ? location : "", osError,
                                                message != nullptr ? message : "" });
     };
-    presetLoadExt.loaded = [] (const clap_host_t* h, uint32_t, const char*, const char*) {
-        from (h).mainThreadCall ("preset-load.loaded");
+    presetLoadExt.loaded = [] (const clap_host_t* h, uint32_t kind, const char* location, const char* loadKey) {
+        auto& self = from (h);
+        if (! self.mainThreadCall ("preset-load.loaded"))
+            return;
+        // A file location names the file; the plug-in kind has none.
+        if ((kind == CLAP_PRESET_DISCOVERY_LOCATION_FILE) != (location != nullptr))
+            HostRuleViolations::record ("preset-load.loaded: a file location needs a path, and only a file location has one");
+        self.presetsLoaded.push_back ({ kind, location != nullptr ? location : "", 0, loadKey != nullptr ? loadKey : "" });
     };
     threadCheckExt.is_main_thread = [] (const clap_host_t* h) { return from (h).isMainThread(); };
     threadCheckExt.is_audio_thread = [] (const clap_host_t*) { return isAudioThread(); };

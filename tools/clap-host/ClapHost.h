@@ -124,6 +124,9 @@ public:
         std::string message;
     };
     std::vector<PresetLoadError> presetLoadErrors;
+    // What the plug-in reported through preset-load's loaded (its message
+    // holds the load key).
+    std::vector<PresetLoadError> presetsLoaded;
 
     struct Timer
     {

@@ -4,6 +4,7 @@
 //   subkarn-presets FOLDER      writes FOLDER/Factory/<name>.qvp
 
 #include "processor/SubkarnAudioProcessor.h"
+#include "services/presets/PresetFiles.h"
 #include "tools/presets/FactoryPresets.h"
 
 #include <cstdio>
@@ -30,12 +31,7 @@ bool writePreset (SubkarnAudioProcessor& processor, const subkarn::presets::Fact
 
     // As the preset library saves: the name matches the file, and no
     // host-only attributes.
-    processor.presetName = preset.name;
-    processor.writingPresetFile = true;
-    juce::XmlElement element ("Subkarn_Preset");
-    processor.writeStateDocument (element);
-    processor.writingPresetFile = false;
-    return element.writeTo (folder.getChildFile (juce::String (preset.name) + ".qvp"));
+    return quorvia::writePresetFile (processor, folder.getChildFile (juce::String (preset.name) + ".qvp"));
 }
 } // namespace
 

@@ -116,8 +116,15 @@ protected:
             processor = std::make_unique<SubkarnAudioProcessor>();
         library = std::make_unique<QV_PresetLibrary> (*processor, *processor->settings, dialogs);
         library->rebuild (processor->settings->presetsPath);
-        library->currentIndex = 0;
-        library->syncFromProcessor();
+        library->refresh();
+        // The user opens the menu: the choices below are among its items.
+        library->buildPopup();
+    }
+
+    void editSound (float dryValue)
+    {
+        processor->dryParameter->setValue (dryValue);
+        library->soundEdited();
     }
 
     float dry() const { return processor->dryParameter->getValue(); }
@@ -146,7 +153,7 @@ TEST_F (PresetLibrary, ListsTheTreeDepthFirstInNaturalCaseIgnoringOrder)
         addPreset (name);
     openWindow();
 
-    library->currentIndex = 2;
+    library->menuItemChosen (3);
     EXPECT_EQ (describe (library->buildPopup()),
                juce::StringArray ({ "1 9", "2 10", "3 a +", "4 B", "[Bass]", "  5 2", "  6 10", "  [Deep]", "    7 x",
                                     "8 c", "---", "-1 Open presets folder" }));
@@ -220,6 +227,7 @@ TEST_F (PresetLibrary, PopupsRefillTheListsButOnlyRebuildShortensThem)
     EXPECT_EQ (library->presetNames, juce::StringArray ({ "0", "a", "c" }));
 
     library->rebuild (library->rootPath);
+    library->buildPopup();
     EXPECT_EQ (library->presetNames, juce::StringArray ({ "0", "a" }));
 }
 
@@ -254,11 +262,13 @@ TEST_F (PresetLibrary, PreviousAndNextWrapAround)
     addPreset ("a.qvp", 0.1f);
     addPreset ("b.qvp", 0.2f);
     addPreset ("c.qvp", 0.3f);
+    const auto outside = scratch.root().getChildFile ("Elsewhere/o.qvp");
+    ScratchFolder::write (outside, presetText ("o", 0.9f));
     openWindow();
 
     struct Case
     {
-        int from;
+        int from; // the entry loaded first, or -1 for a preset the menu does not list
         bool next;
         int expected;
     };
@@ -267,95 +277,96 @@ TEST_F (PresetLibrary, PreviousAndNextWrapAround)
         { 2, true, 0 },
         { 1, false, 0 },
         { 1, true, 2 },
-        { 7, false, 0 },
-        { -5, true, 2 },
         { -1, true, 0 },
-        { 3, false, 2 },
+        { -1, false, 2 },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (juce::String (c.from) + (c.next ? " next" : " previous"));
-        library->currentIndex = c.from;
+        if (c.from >= 0)
+            library->menuItemChosen (c.from + 1);
+        else
+            ASSERT_TRUE (processor->loadPreset (outside).isEmpty());
         c.next ? library->nextPreset() : library->previousPreset();
-        EXPECT_EQ (library->currentIndex, c.expected);
+        EXPECT_EQ (library->currentEntry(), c.expected);
         EXPECT_EQ (library->getText(), library->presetNames[c.expected]);
         EXPECT_NEAR (dry(), 0.1f * static_cast<float> (c.expected + 1), 1.0e-6f);
-        EXPECT_EQ (processor->presetName, library->presetNames[c.expected]);
-        EXPECT_EQ (library->windowPresetName, processor->presetName);
+        EXPECT_EQ (processor->loadedPreset().file, presets.getChildFile (library->presetNames[c.expected] + ".qvp"));
     }
 }
 
 TEST_F (PresetLibrary, SteppingAnEmptyList)
 {
     openWindow();
-    library->currentIndex = 0;
     library->previousPreset();
-    EXPECT_EQ (library->currentIndex, 0);
-
-    library->currentIndex = 3;
     library->nextPreset();
-    EXPECT_EQ (library->currentIndex, 0);
+    EXPECT_EQ (library->currentEntry(), QV_PresetLibrary::unlistedIndex);
     EXPECT_EQ (library->getText(), "");
+    EXPECT_TRUE (dialogs.warned.isEmpty());
 }
 
-TEST_F (PresetLibrary, ChoosingTheShownEntryLoadsNothing)
+// The menu is listed when it is first needed, not when the window opens;
+// the bar names the loaded preset all the same.
+TEST_F (PresetLibrary, TheTreeIsListedOnlyWhenFirstNeeded)
+{
+    addPreset ("a.qvp", 0.1f);
+    processor = std::make_unique<SubkarnAudioProcessor>();
+    ASSERT_TRUE (processor->loadPreset (presets.getChildFile ("a.qvp")).isEmpty());
+    library = std::make_unique<QV_PresetLibrary> (*processor, *processor->settings, dialogs);
+    library->rebuild (processor->settings->presetsPath);
+    library->refresh();
+    EXPECT_TRUE (library->presetPaths.isEmpty());
+    EXPECT_EQ (library->getText(), "a");
+
+    library->nextPreset();
+    EXPECT_EQ (library->presetNames, juce::StringArray ({ "a" }));
+    EXPECT_EQ (library->getText(), "a");
+}
+
+TEST_F (PresetLibrary, ChoosingTheLoadedEntryAgainReloadsIt)
 {
     addPreset ("a.qvp", 0.1f);
     addPreset ("b.qvp", 0.2f);
-    processor = std::make_unique<SubkarnAudioProcessor>();
-    processor->presetName = "b";
     openWindow();
-    EXPECT_EQ (library->getText(), "b"); // shown by the window's sync, not loaded
-    EXPECT_FLOAT_EQ (dry(), 0.5f);
-    library->menuItemChosen (1);
     library->menuItemChosen (2);
     ASSERT_FLOAT_EQ (dry(), 0.2f);
 
-    processor->dryParameter->setValue (0.9f);
+    editSound (0.9f);
+    EXPECT_EQ (library->getText(), "b*");
     library->menuItemChosen (2);
-    EXPECT_FLOAT_EQ (dry(), 0.9f);
+    EXPECT_FLOAT_EQ (dry(), 0.2f); // the edits are dropped, not hidden
+    EXPECT_EQ (library->getText(), "b");
 
     library->menuItemChosen (0);
-    EXPECT_EQ (library->currentIndex, 1);
+    EXPECT_EQ (library->currentEntry(), 1);
     EXPECT_TRUE (dialogs.revealed.isEmpty());
 
     library->menuItemChosen (QV_PresetLibrary::openPresetsFolderId);
     ASSERT_EQ (dialogs.revealed.size(), 1);
     EXPECT_EQ (dialogs.revealed[0], presets);
-    EXPECT_EQ (library->currentIndex, 1);
+    EXPECT_EQ (library->currentEntry(), 1);
 }
 
-TEST_F (PresetLibrary, TheEditedMarkFollowsTheName)
+TEST_F (PresetLibrary, TheEditedMarkFollowsTheSound)
 {
     addPreset ("a.qvp", 0.1f);
     openWindow();
+    juce::StringArray shown;
+    library->onTextChanged = [&] (const juce::String& text) { shown.add (text); };
     library->menuItemChosen (1);
-    processor->dryParameter->setValue (0.7f);
 
-    library->setModified (true);
+    editSound (0.7f);
+    editSound (0.75f);
     EXPECT_EQ (library->getText(), "a*");
-    EXPECT_TRUE (library->modified);
-    EXPECT_FLOAT_EQ (dry(), 0.7f); // the text change reloads nothing
+    EXPECT_TRUE (processor->loadedPreset().modified);
+    EXPECT_FLOAT_EQ (dry(), 0.75f); // the text change reloads nothing
+    EXPECT_EQ (shown, juce::StringArray ({ "a", "a*" }));
 
-    library->setModified (false);
-    EXPECT_EQ (library->getText(), "a");
-    EXPECT_FLOAT_EQ (dry(), 0.7f);
-}
-
-TEST_F (PresetLibrary, TheMenuCanDeferTheChangeNotification)
-{
-    addPreset ("a.qvp", 0.1f);
-    addPreset ("b.qvp", 0.2f);
+    // Edited before any preset was loaded: the placeholder carries the mark.
+    processor = std::make_unique<SubkarnAudioProcessor>();
     openWindow();
-    juce::StringArray notified;
-    library->onTextChanged = [&] (const juce::String& text) { notified.add (text); };
-
-    library->menuItemChosen (1);
-    library->menuItemChosen (1);
-    EXPECT_EQ (notified, juce::StringArray ({ "a" }));
-    EXPECT_FLOAT_EQ (dry(), 0.5f); // nothing loaded until the window answers
-    library->loadSelectedPreset();
-    EXPECT_FLOAT_EQ (dry(), 0.1f);
+    editSound (0.3f);
+    EXPECT_EQ (library->getText(), juce::String (QV_PresetLibrary::placeholderText) + "*");
 }
 
 TEST_F (PresetLibrary, SavingWritesThePresetFieldsAndSelectsTheNewFile)
@@ -365,9 +376,7 @@ TEST_F (PresetLibrary, SavingWritesThePresetFieldsAndSelectsTheNewFile)
     presets.getChildFile ("User").createDirectory();
     openWindow();
     library->menuItemChosen (1);
-    processor->dryParameter->setValue (0.25f);
-    processor->settings->presetModified = true;
-    library->setModified (true);
+    editSound (0.25f);
 
     const auto target = presets.getChildFile ("User/b.qvp");
     dialogs.saveAnswer = target;
@@ -384,11 +393,10 @@ TEST_F (PresetLibrary, SavingWritesThePresetFieldsAndSelectsTheNewFile)
         EXPECT_FALSE (xml->hasAttribute (hostOnly)) << hostOnly;
     EXPECT_TRUE (target.loadFileAsString().startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<Subkarn_Preset"));
 
-    EXPECT_EQ (processor->presetName, "b");
+    EXPECT_EQ (processor->loadedPreset(), (quorvia::LoadedPreset { target, "b", false }));
     EXPECT_EQ (processor->settings->userPresetsPath, target.getFullPathName());
-    EXPECT_FALSE (processor->settings->presetModified);
+    EXPECT_EQ (library->currentEntry(), 2);
     EXPECT_EQ (library->presetNames, juce::StringArray ({ "a", "c", "b" }));
-    EXPECT_EQ (library->currentIndex, 2);
     EXPECT_EQ (library->getText(), "b");
     EXPECT_FLOAT_EQ (dry(), 0.25f);
 }
@@ -400,9 +408,7 @@ TEST_F (PresetLibrary, SavingOutsideTheTreeKeepsTheSoundAndShowsTheSavedName)
     addPreset ("c.qvp", 0.3f);
     openWindow();
     library->menuItemChosen (3);
-    processor->dryParameter->setValue (0.77f);
-    processor->settings->presetModified = true;
-    library->setModified (true);
+    editSound (0.77f);
 
     // Typed into the save dialog as "../../Elsewhere/Mine.qvp".
     dialogs.saveAnswer = presets.getChildFile ("../../Elsewhere/Mine.qvp");
@@ -411,12 +417,12 @@ TEST_F (PresetLibrary, SavingOutsideTheTreeKeepsTheSoundAndShowsTheSavedName)
     EXPECT_TRUE (dialogs.saveAnswer->existsAsFile());
 
     EXPECT_FLOAT_EQ (dry(), 0.77f); // no other preset was loaded over it
-    EXPECT_EQ (processor->presetName, "Mine");
+    EXPECT_EQ (processor->loadedPreset().name, "Mine");
     EXPECT_EQ (library->getText(), "Mine");
-    EXPECT_FALSE (processor->settings->presetModified);
+    EXPECT_FALSE (processor->loadedPreset().modified);
 
     // Edited again, it is marked; the arrows step into the menu's entries.
-    library->setModified (true);
+    editSound (0.78f);
     EXPECT_EQ (library->getText(), "Mine*");
     library->nextPreset();
     EXPECT_EQ (library->getText(), "a");
@@ -454,14 +460,14 @@ TEST_F (PresetLibrary, SavingANameThatExistsInAnotherFolderSelectsTheSavedFile)
         dialogs.saveAnswer = c.chosen;
         ASSERT_TRUE (save()) << c.name;
 
+        EXPECT_EQ (library->currentEntry(), 2) << c.name;
         EXPECT_EQ (library->presetNames, juce::StringArray ({ "Bass", "Lead", "Bass" })) << c.name;
-        EXPECT_EQ (library->currentIndex, 2) << c.name;
         EXPECT_EQ (library->getText(), "Bass") << c.name;
 
         // Nothing was loaded over the sound just saved, and a delete now
         // would take the user's file, not the factory one.
         EXPECT_FLOAT_EQ (dry(), 0.65f) << c.name;
-        EXPECT_EQ (juce::File (library->presetPaths[library->currentIndex]), presets.getChildFile ("User/Bass.qvp"))
+        EXPECT_EQ (juce::File (library->presetPaths[library->currentEntry()]), presets.getChildFile ("User/Bass.qvp"))
             << c.name;
     }
 }
@@ -471,9 +477,7 @@ TEST_F (PresetLibrary, ACancelledOrFailedSaveChangesNothing)
     const auto existing = addPreset ("a.qvp", 0.1f);
     openWindow();
     library->menuItemChosen (1);
-    processor->dryParameter->setValue (0.8f);
-    processor->settings->presetModified = true;
-    library->setModified (true);
+    editSound (0.8f);
 
     dialogs.saveAnswer.reset();
     EXPECT_FALSE (save());
@@ -489,9 +493,8 @@ TEST_F (PresetLibrary, ACancelledOrFailedSaveChangesNothing)
         << dialogs.warned[0];
     EXPECT_EQ (existing.loadFileAsString(), before);
     EXPECT_EQ (presets.getNumberOfChildFiles (juce::File::findFiles), 1); // no temporary left behind
-    EXPECT_TRUE (processor->settings->presetModified);
     EXPECT_EQ (library->getText(), "a*");
-    EXPECT_EQ (processor->presetName, "a");
+    EXPECT_EQ (processor->loadedPreset(), (quorvia::LoadedPreset { existing, "a", true }));
     EXPECT_FLOAT_EQ (dry(), 0.8f);
 }
 
@@ -521,7 +524,7 @@ TEST_F (PresetLibrary, DeletingSelectsTheEntryBefore)
         EXPECT_EQ (dialogs.asked, juce::StringArray ({ "Delete preset | Do you want to permanently delete " + victim + "?" }));
         EXPECT_FALSE (presets.getChildFile (victim + ".qvp").exists());
         EXPECT_EQ (library->presetNames.size(), 2);
-        EXPECT_EQ (library->currentIndex, c.expected);
+        EXPECT_EQ (library->currentEntry(), c.expected);
         EXPECT_EQ (library->getText(), c.expectedName);
     }
 }
@@ -537,7 +540,7 @@ TEST_F (PresetLibrary, DeletingNeedsConfirmation)
     EXPECT_FALSE (remove());
     EXPECT_TRUE (a.existsAsFile());
     EXPECT_EQ (library->presetNames.size(), 2);
-    EXPECT_EQ (library->currentIndex, 0);
+    EXPECT_EQ (library->currentEntry(), 0);
 }
 
 TEST_F (PresetLibrary, LateAnswersActOnWhatWasAskedAndReachNoLibraryThatIsGone)
@@ -579,9 +582,7 @@ TEST_F (PresetLibrary, ResetReloadsTheSelectedFileAfterConfirmation)
     addPreset ("a.qvp", 0.1f);
     openWindow();
     library->menuItemChosen (1);
-    processor->dryParameter->setValue (0.6f);
-    processor->settings->presetModified = true;
-    library->setModified (true);
+    editSound (0.6f);
 
     dialogs.confirmAnswer = false;
     library->resetPreset();
@@ -591,7 +592,7 @@ TEST_F (PresetLibrary, ResetReloadsTheSelectedFileAfterConfirmation)
     dialogs.confirmAnswer = true;
     library->resetPreset();
     EXPECT_FLOAT_EQ (dry(), 0.1f);
-    EXPECT_FALSE (processor->settings->presetModified);
+    EXPECT_FALSE (processor->loadedPreset().modified);
     EXPECT_EQ (library->getText(), "a");
     ASSERT_EQ (dialogs.asked.size(), 2);
     EXPECT_EQ (dialogs.asked[1], juce::String (QV_PresetLibrary::resetTitle) + " | " + QV_PresetLibrary::resetQuestion);
@@ -626,97 +627,57 @@ TEST_F (PresetLibrary, RandomizeLeavesFixedAndLockedParametersAndNeverPicksPoly)
 
     EXPECT_EQ (circuits, (std::set<int> { 0, 1, 2, 3, 4, 5 }));
     EXPECT_GT (dryValues.size(), 250u);
-    EXPECT_TRUE (processor->settings->presetModified);
+    EXPECT_TRUE (processor->loadedPreset().modified);
     EXPECT_EQ (library->getText(), "a*");
 }
 
-TEST_F (PresetLibrary, AFileThatIsNotAPresetLoadsNothingButStaysListed)
+TEST_F (PresetLibrary, AFileThatIsNotAPresetChangesNothingAndSaysWhy)
 {
     addPreset ("a.qvp", 0.1f);
     ScratchFolder::write (presets.getChildFile ("b.qvp"), "<Other_Preset Dry=\"0.9\"/>");
     ScratchFolder::write (presets.getChildFile ("c.qvp"), "not xml at all");
     presets.getChildFile ("d.qvp").replaceWithData ("\0\1\2\3", 4);
     ASSERT_EQ (::mkfifo (presets.getChildFile ("e.qvp").getFullPathName().toRawUTF8(), 0600), 0);
+    presets.getChildFile ("f.qvp").create();
     openWindow();
     library->menuItemChosen (1);
-    ASSERT_FLOAT_EQ (dry(), 0.1f);
+    editSound (0.2f);
 
-    for (int id = 2; id <= 5; ++id)
+    for (int id = 2; id <= 6; ++id)
     {
+        SCOPED_TRACE (library->presetNames[id - 1]);
+        dialogs.warned.clear();
         library->menuItemChosen (id);
-        EXPECT_EQ (library->getText(), library->presetNames[id - 1]);
-        EXPECT_FLOAT_EQ (dry(), 0.1f);
-        EXPECT_EQ (processor->currentPresetIndex, static_cast<float> (id - 1));
+        EXPECT_EQ (library->getText(), "a*");
+        EXPECT_FLOAT_EQ (dry(), 0.2f);
+        ASSERT_EQ (dialogs.warned.size(), 1);
+        EXPECT_TRUE (dialogs.warned[0].startsWith ("Preset not loaded | Subkarn could not load the preset\n"
+                                                   + library->presetPaths[id - 1]))
+            << dialogs.warned[0];
     }
-}
-
-TEST_F (PresetLibrary, SyncShowsTheProcessorsPresetWithoutLoading)
-{
-    addPreset ("a.qvp", 0.1f);
-    addPreset ("b.qvp", 0.2f);
-    processor = std::make_unique<SubkarnAudioProcessor>();
-    processor->presetName = "b";
-    processor->dryParameter->setValue (0.9f);
-    processor->settings->presetModified = true;
-    openWindow();
-
-    EXPECT_EQ (library->currentIndex, 1);
-    EXPECT_EQ (processor->currentPresetIndex, 1.0f);
-    EXPECT_EQ (library->getText(), "b*");
-    EXPECT_EQ (library->windowPresetName, "b");
-    EXPECT_FLOAT_EQ (dry(), 0.9f);
-
-    // A host restores a preset the tree does not hold: the menu names it,
-    // not another entry, and Reset has no file to go back to, so it asks
-    // nothing and changes nothing.
-    processor->presetName = "gone";
-    library->syncFromProcessor();
-    EXPECT_EQ (library->currentIndex, QV_PresetLibrary::unlistedIndex);
-    EXPECT_EQ (library->getText(), "gone*");
-    dialogs.asked.clear();
-    library->resetPreset();
-    EXPECT_TRUE (dialogs.asked.isEmpty());
-    EXPECT_FLOAT_EQ (dry(), 0.9f);
-    EXPECT_EQ (library->getText(), "gone*");
-
-    // Restored again to one it holds: Reset reloads that one's file.
-    processor->presetName = "a";
-    library->syncFromProcessor();
-    EXPECT_EQ (library->getText(), "a*");
-    library->resetPreset();
-    EXPECT_FLOAT_EQ (dry(), 0.1f);
+    EXPECT_TRUE (dialogs.warned[0].contains ("The file is empty"));
+    // The bar is on the last one tried: the next arrow steps past it.
+    library->nextPreset();
     EXPECT_EQ (library->getText(), "a");
 }
 
 // Without an initial preset nothing is loaded at start, and the menu says
-// so with its placeholder rather than naming a preset that is not playing.
+// so with its placeholder rather than naming a preset that is not playing,
+// even one called "00 - INIT".
 TEST_F (PresetLibrary, AFreshInstanceWithoutAnInitialPresetShowsThePlaceholder)
 {
-    addPreset ("Factory/01 - Sub.qvp", 0.1f);
-    addPreset ("Factory/02 - Two Floors Down.qvp", 0.2f);
+    addPreset ("00 - INIT.qvp", 0.1f); // directly in the folder: not loaded at start
+    addPreset ("Factory/01 - Sub.qvp", 0.2f);
     openWindow();
 
-    EXPECT_EQ (library->currentIndex, QV_PresetLibrary::unlistedIndex);
+    EXPECT_EQ (library->currentEntry(), QV_PresetLibrary::unlistedIndex);
     EXPECT_EQ (library->getText(), "");
-    EXPECT_EQ (library->windowPresetName, "");
     EXPECT_FLOAT_EQ (dry(), 0.5f);
 
     // Stepping from there starts at the list's ends.
     library->nextPreset();
-    EXPECT_EQ (library->getText(), "01 - Sub");
-    EXPECT_FLOAT_EQ (dry(), 0.1f);
-}
-
-TEST_F (PresetLibrary, SyncOfAFreshInstanceLooksForTheInitialPreset)
-{
-    addPreset ("00 - INIT.qvp", 0.1f);
-    addPreset ("b.qvp", 0.2f);
-    openWindow(); // directly in the folder: not loaded at start, but the menu finds it
-
-    EXPECT_EQ (library->currentIndex, 0);
     EXPECT_EQ (library->getText(), "00 - INIT");
-    EXPECT_EQ (library->windowPresetName, "00 - INIT");
-    EXPECT_FLOAT_EQ (dry(), 0.5f);
+    EXPECT_FLOAT_EQ (dry(), 0.1f);
 }
 
 TEST_F (PresetLibrary, ANewInstanceStartsFromTheInitialPresetOfASubFolder)
@@ -741,6 +702,7 @@ TEST_F (PresetLibrary, ANewInstanceStartsFromTheInitialPresetOfASubFolder)
         addPreset (c.where, 0.125f);
         const auto fresh = std::make_unique<SubkarnAudioProcessor>();
         EXPECT_FLOAT_EQ (fresh->dryParameter->getValue(), c.expectedDry);
-        EXPECT_EQ (fresh->presetName, c.expectedName);
+        EXPECT_EQ (fresh->loadedPreset().name, c.expectedName);
+        EXPECT_FALSE (fresh->loadedPreset().modified);
     }
 }

@@ -1,7 +1,7 @@
 // The preset menu over a scratch presets tree: what its popup shows, that
-// choices reach the window as a later change notification, the preset bar's
-// buttons, and the desktop's own dialogs opened and answered without a
-// modal loop.
+// a choice loads at once and the text follows what was loaded, the preset
+// bar's buttons, and the desktop's own dialogs opened and answered without
+// a modal loop.
 #include "lookandfeel/QV_TextButton.h"
 #include "processor/SubkarnAudioProcessor.h"
 #include "services/desktop/AsyncMessageBox.h"
@@ -42,15 +42,11 @@ struct RecordingDialogs final : quorvia::PresetDialogs
     void warn (const juce::String& title, const juce::String&) override { asked.add (title); }
 };
 
-// The window's part: it answers the menu's change notification.
+// Nothing may listen to the menu's text: it follows loads, never makes one.
 struct WindowListener : juce::ComboBox::Listener
 {
     int notifications = 0;
-    void comboBoxChanged (juce::ComboBox* box) override
-    {
-        ++notifications;
-        static_cast<QV_PresetMenu*> (box)->loadSelectedPreset();
-    }
+    void comboBoxChanged (juce::ComboBox*) override { ++notifications; }
 };
 
 juce::String presetText (const juce::String& name, float dry)
@@ -91,13 +87,11 @@ protected:
         menu->setColour (juce::ComboBox::textColourId, themeText);
         window->addAndMakeVisible (*menu);
         menu->setBounds (200, 20, 450, 54);
+        ASSERT_TRUE (processor->loadPreset (presets.getChildFile ("b.qvp")).isEmpty()); // as a project restored it
         menu->rebuild (processor->settings->presetsPath);
-        processor->presetName = "b"; // as a project restored it
-        menu->getLibrary().currentIndex = 0;
-        menu->syncFromProcessor();
+        menu->refresh();
         menu->addListener (&listener);
         pump (50);
-        listener.notifications = 0;
     }
 
     RecordingDialogs& openWindowWithRecordingDialogs()
@@ -130,26 +124,28 @@ protected:
 };
 } // namespace
 
-TEST_F (PresetMenuTest, ShowsTheLibrarysTextAndTellsTheWindowLater)
+TEST_F (PresetMenuTest, ShowsTheLoadedPresetAndItsMark)
 {
     openWindowWithRecordingDialogs();
     EXPECT_EQ (menu->getName(), "presetMenu");
     EXPECT_EQ (menu->getComponentID(), "presetMenu");
     EXPECT_EQ (menu->getText(), "b"); // the processor's preset
 
-    menu->getLibrary().selectEntry (0);
+    menu->getLibrary().buildPopup();
+    menu->menuItemChosen (1);
     EXPECT_EQ (menu->getText(), "a");
-    EXPECT_EQ (listener.notifications, 0) << "the change must not reach the window inside the call";
-    EXPECT_FLOAT_EQ (dry(), 0.5f);
-    ASSERT_TRUE (waitUntil ([this] { return listener.notifications == 1; }));
     EXPECT_FLOAT_EQ (dry(), 0.1f);
 
-    menu->setModified (true);
+    menu->soundEdited();
     EXPECT_EQ (menu->getText(), "a*");
     pump (50);
     EXPECT_FLOAT_EQ (dry(), 0.1f) << "the mark loads nothing";
-    menu->setModified (false);
-    EXPECT_EQ (menu->getText(), "a");
+    EXPECT_EQ (listener.notifications, 0);
+
+    // A load from elsewhere (the host) shows at the window's next refresh.
+    ASSERT_TRUE (processor->loadPreset (presets.getChildFile ("Bass/c.qvp")).isEmpty());
+    menu->refresh();
+    EXPECT_EQ (menu->getText(), "c");
 }
 
 TEST_F (PresetMenuTest, ClickingShowsTheTreeAndChoosingLoadsThePreset)
@@ -177,8 +173,7 @@ TEST_F (PresetMenuTest, ClickingShowsTheTreeAndChoosingLoadsThePreset)
 
     hand.tap ("Down");
     hand.tap ("Return");
-    ASSERT_TRUE (waitUntil ([this] { return listener.notifications == 1; }));
-    EXPECT_EQ (menu->getText(), "a");
+    ASSERT_TRUE (waitUntil ([this] { return menu->getText() == "a"; }));
     EXPECT_FLOAT_EQ (dry(), 0.1f);
     EXPECT_FALSE (menu->isPopupActive());
 
@@ -186,8 +181,7 @@ TEST_F (PresetMenuTest, ClickingShowsTheTreeAndChoosingLoadsThePreset)
     ASSERT_NE (clickOpen(), nullptr);
     for (auto key : { "Down", "Down", "Down", "Right", "Return" })
         hand.tap (key);
-    ASSERT_TRUE (waitUntil ([this] { return listener.notifications == 2; }));
-    EXPECT_EQ (menu->getText(), "c");
+    ASSERT_TRUE (waitUntil ([this] { return menu->getText() == "c"; }));
     EXPECT_FLOAT_EQ (dry(), 0.3f);
 }
 
@@ -223,7 +217,7 @@ TEST_F (PresetMenuTest, AMenuClosedWhileItsPopupIsOpenIsLeftAlone)
     EXPECT_TRUE (waitUntil ([this] { return openMenuIn (*window) == nullptr; }));
     hand.tap ("Return");
     pump (100);
-    EXPECT_FLOAT_EQ (dry(), 0.5f);
+    EXPECT_FLOAT_EQ (dry(), 0.2f); // still b's
 }
 
 TEST_F (PresetMenuTest, ThePresetBarButtonsRunTheirActions)
@@ -303,7 +297,7 @@ TEST_F (PresetMenuTest, TheSaveDialogOpensWithoutBlockingAndCompletesTheExtensio
     ASSERT_TRUE (waitUntil ([this] { return presets.getChildFile ("Mine.qvp").existsAsFile(); }));
     EXPECT_FALSE (presets.getChildFile ("Mine").exists());
     ASSERT_TRUE (waitUntil ([this] { return menu->getText() == "Mine"; }));
-    EXPECT_EQ (processor->presetName, "Mine");
+    EXPECT_EQ (processor->loadedPreset().name, "Mine");
     EXPECT_FLOAT_EQ (dry(), 0.75f);
 }
 
@@ -311,8 +305,9 @@ TEST_F (PresetMenuTest, TheDeleteQuestionIsAnAlertAnsweredLater)
 {
     SUBKARN_NEEDS_HAND (hand);
     openWindow (nullptr);
-    menu->getLibrary().selectEntry (0);
-    ASSERT_TRUE (waitUntil ([this] { return listener.notifications == 1; }));
+    menu->getLibrary().buildPopup();
+    menu->menuItemChosen (1);
+    ASSERT_EQ (menu->getText(), "a");
 
     QV_TextButton delButton (themeText, themeText);
     delButton.setName ("delButton");

@@ -259,18 +259,20 @@ TEST_F (SettingsStore, NumbersReadTheirLeadingDigits)
     EXPECT_EQ (s.savedWidth, 1200);
     EXPECT_EQ (s.savedHeight, 0);
 
-    // Numbers JUCE's own readers would overflow on are clamped or read as
-    // the infinity or zero they stand for.
+    // Numbers JUCE's own readers would overflow on are clamped; a custom
+    // number that is not finite ("nan", or too large to be one) reads as 0,
+    // as text without a number does, and writes back as a number.
     ScratchFolder::write (scratch.settingsDocument(),
                           ours ("settingsVersion=\"99999999999999999999\" savedWidth=\"-99999999999999999\" savedHeight=\"-2147483648\"",
-                                "<CUSTOM_SETTINGS big=\"1e99999999999\" small=\"-5e-99999999999\"/>"));
+                                "<CUSTOM_SETTINGS big=\"1e99999999999\" small=\"-5e-99999999999\" knob=\"nan\" far=\"-inf\"/>"));
     const auto absurd = loaded();
     EXPECT_EQ (absurd.settingsVersion, std::numeric_limits<int>::max());
     EXPECT_EQ (absurd.savedWidth, std::numeric_limits<int>::min());
     EXPECT_EQ (absurd.savedHeight, std::numeric_limits<int>::min());
-    ASSERT_EQ (absurd.customSettings.size(), 2);
-    EXPECT_EQ (absurd.customSettings[0].value, std::numeric_limits<double>::infinity());
-    EXPECT_EQ (absurd.customSettings[1].value, 0.0);
+    ASSERT_EQ (absurd.customSettings.size(), 4);
+    for (const auto& setting : absurd.customSettings)
+        EXPECT_EQ (setting.value, 0.0) << setting.name;
+    EXPECT_TRUE (absurd.createDocument()->toString().contains ("knob=\"0.0\""));
 }
 
 TEST_F (SettingsStore, CustomSettingsAreKeptAndWrittenBackInOrder)
