@@ -163,7 +163,9 @@ void QV_Subkarn_Window::createTopBar()
     sizes.addItem (sizeDefaultItem, "Default");
     sizes.addItem (sizeBigItem, "Big");
     root->addSubMenu ("Size", sizes);
-    logoMenu->beforePopup = [this] { tickSizeInForce(); };
+    // The popup ticks the size in force and the edit mode; JUCE would tick
+    // only the selected item, and the menu keeps none selected.
+    logoMenu->isItemTicked = [this] (int itemId) { return itemId == sizeItemInForce() || (itemId == editItem && layoutEditMode); };
     root->addSeparator();
     root->addItem (editItem, "Edit");
     logoMenu->addListener (this);

@@ -97,7 +97,6 @@ private:
     quorvia::QV_ColorKnob* colourKnobFor (const juce::Slider* slider) const;
     void togglePowerOrHq (QV_NewFloatParameter& parameter);
     void globalFocusChanged (juce::Component*) override;
-    void tickSizeInForce();
     juce::uint32 lockedMask() const;
     void markPresetModified();
     void setEditorSize (int width, int height);

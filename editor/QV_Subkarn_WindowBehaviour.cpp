@@ -50,23 +50,14 @@ int QV_Subkarn_Window::sizeItemInForce() const
     return 0;
 }
 
-void QV_Subkarn_Window::tickSizeInForce()
-{
-    const auto inForce = sizeItemInForce();
-    for (juce::PopupMenu::MenuItemIterator it (*logoMenu->getRootMenu(), true); it.next();)
-    {
-        auto& item = it.getItem();
-        if (item.itemID == sizeSmallItem || item.itemID == sizeDefaultItem || item.itemID == sizeBigItem)
-            item.isTicked = item.itemID == inForce;
-    }
-}
-
 void QV_Subkarn_Window::setEditorSize (int width, int height)
 {
     // The three sizes lie within the constrainer's limits; the position
-    // stays, and the editor's resized() rescales the window.
+    // stays, and the editor's resized() rescales the window. Every control
+    // goes back to its place, wherever edit mode moved it.
     if (auto* editor = findParentComponentOfClass<juce::AudioProcessorEditor>())
         editor->setBounds (editor->getX(), editor->getY(), width, height);
+    resized();
 }
 
 void QV_Subkarn_Window::setLayoutEditMode (bool shouldBeOn)
@@ -88,6 +79,10 @@ void QV_Subkarn_Window::setLayoutEditMode (bool shouldBeOn)
         button->setDragMode (shouldBeOn);
         button->setAlpha (alpha);
     }
+    // Nothing moved in edit mode is kept: leaving it lays every control out
+    // again, over its printed scale.
+    if (! shouldBeOn)
+        resized();
     repaint();
 }
 

@@ -6,9 +6,11 @@
 
 namespace quorvia
 {
-// The combo box of the logo and circuit menus: JUCE's own, with a chance
-// for its owner to bring the items up to date (ticks) right before the
-// popup opens. Its look comes from the window's look and feel, by its name.
+// The combo box of the logo and circuit menus: JUCE's own, except that its
+// owner may say which items the popup ticks. JUCE ticks only the selected
+// item, and the logo menu selects none (so any item can be chosen again)
+// while it ticks the size in force and the edit mode. Its look comes from
+// the window's look and feel, by its name.
 class QV_ComboBox : public juce::ComboBox, public juce::Timer
 {
 public:
@@ -18,8 +20,8 @@ public:
     void timerCallback() override;
     void showPopup() override;
 
-    // Runs before every popup.
-    std::function<void()> beforePopup;
+    // When set, asked for every item as the popup opens: ticked or not.
+    std::function<bool (int itemId)> isItemTicked;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QV_ComboBox)

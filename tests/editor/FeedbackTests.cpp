@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <optional>
 
 using namespace subkarn;
 using namespace subkarn::test;
@@ -271,41 +272,112 @@ TEST_F (FeedbackTest, LockedKnobsShowAPadlock)
     processor->outputGainParameter->locked = false;
 }
 
-TEST_F (FeedbackTest, SizeMenuTicksTheSizeInForce)
+namespace
+{
+// The items of the popup menus on screen, as the user (and a screen reader)
+// finds them: each item's component with its text and its tick.
+struct ShownItem
+{
+    juce::Component* component;
+    juce::String text;
+    bool ticked;
+};
+
+std::vector<ShownItem> shownMenuItems()
+{
+    // Menu windows open on the desktop or, with the editor's look, inside
+    // the window of the control that opened them.
+    std::vector<ShownItem> items;
+    std::function<void (juce::Component&, bool)> walk = [&] (juce::Component& c, bool inMenu) {
+        if (! c.isVisible())
+            return;
+        inMenu = inMenu || c.getName() == "menu";
+        if (auto* handler = c.getAccessibilityHandler();
+            inMenu && handler != nullptr && handler->getRole() == juce::AccessibilityRole::menuItem)
+            items.push_back ({ &c, handler->getTitle(), handler->getCurrentState().isChecked() });
+        for (auto* child : c.getChildren())
+            walk (*child, inMenu);
+    };
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        walk (*desktop.getComponent (i), false);
+    return items;
+}
+
+std::optional<ShownItem> shownMenuItem (const juce::String& text)
+{
+    for (const auto& item : shownMenuItems())
+        if (item.text == text)
+            return item;
+    return std::nullopt;
+}
+} // namespace
+
+// The logo menu's popup as it shows: the Size sub-menu ticks the size in
+// force (none for a size between), and "Edit" is ticked while edit mode is
+// on. Leaving edit mode, or choosing a size, puts a moved knob back over
+// its printed scale.
+TEST_F (FeedbackTest, LogoMenuTicksTheSizeAndEditModeItShows)
 {
     Hand hand;
     SUBKARN_NEEDS_HAND (hand);
     auto& ed = openEditor();
     auto& logo = get<quorvia::QV_ComboBox> ("logoMenu");
-    const auto ticked = [&] {
-        std::vector<int> ids;
-        for (juce::PopupMenu::MenuItemIterator it (*logo.getRootMenu(), true); it.next();)
-            if (it.getItem().isTicked)
-                ids.push_back (it.getItem().itemID);
-        return ids;
+
+    // Opens the popup, then the Size sub-menu with the pointer; the ticks as
+    // shown, then the popup closed again.
+    const auto shownTicks = [&] {
+        std::vector<juce::String> ticked;
+        hand.moveToCentre (logo);
+        hand.click();
+        if (! waitUntil ([&] { return shownMenuItem ("Size").has_value(); }))
+            return std::vector<juce::String> { "no popup" };
+        hand.moveToCentre (*shownMenuItem ("Size")->component);
+        waitUntil ([&] { return shownMenuItem ("Small").has_value(); });
+        for (const auto& item : shownMenuItems())
+            if (item.ticked)
+                ticked.push_back (item.text);
+        juce::PopupMenu::dismissAllActiveMenus();
+        waitUntil ([&] { return ! logo.isPopupActive() && shownMenuItems().empty(); });
+        return ticked;
     };
+
     struct Case
     {
         int width;
-        std::vector<int> expected;
+        std::vector<juce::String> expected;
     };
     const Case cases[] = {
-        { 466, { QV_Subkarn_Window::sizeSmallItem } },
-        { 1050, { QV_Subkarn_Window::sizeBigItem } },
+        { 466, { "Small" } },
+        { 1050, { "Big" } },
         { 800, {} }, // a size between the three, from the corner
-        { 700, { QV_Subkarn_Window::sizeDefaultItem } },
+        { 700, { "Default" } },
     };
     for (const auto& c : cases)
     {
         ed.setSize (c.width, c.width * 540 / 700);
         pump (50);
-        hand.moveToCentre (logo);
-        hand.click();
-        EXPECT_TRUE (waitUntil ([&] { return logo.isPopupActive(); }));
-        EXPECT_EQ (ticked(), c.expected) << c.width;
-        hand.tap ("Escape");
-        waitUntil ([&] { return ! logo.isPopupActive(); });
+        EXPECT_EQ (shownTicks(), c.expected) << c.width;
     }
+
+    auto& knob = get ("oct1Slider");
+    const auto home = knob.getBounds();
+    logo.setSelectedId (QV_Subkarn_Window::editItem, juce::sendNotificationSync);
+    ASSERT_TRUE (ed.getWindow().isInLayoutEditMode());
+    EXPECT_EQ (shownTicks(), (std::vector<juce::String> { "Edit", "Default" })); // the popup, then its Size sub-menu
+
+    for (const auto leave : { QV_Subkarn_Window::editItem, QV_Subkarn_Window::sizeBigItem })
+    {
+        if (! ed.getWindow().isInLayoutEditMode())
+            logo.setSelectedId (QV_Subkarn_Window::editItem, juce::sendNotificationSync);
+        knob.setTopLeftPosition (home.getPosition() + juce::Point<int> (120, 40)); // moved in edit mode
+        waitUntil ([&] { return logo.getSelectedId() == 0; });
+        logo.setSelectedId (leave, juce::sendNotificationSync);
+        EXPECT_EQ (knob.getBounds(), home) << leave;
+        waitUntil ([&] { return logo.getSelectedId() == 0; });
+    }
+    if (ed.getWindow().isInLayoutEditMode())
+        ed.getWindow().setLayoutEditMode (false);
     hand.moveAway();
 }
 
