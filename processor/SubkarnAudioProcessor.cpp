@@ -142,6 +142,14 @@ void SubkarnAudioProcessor::prepareToPlay (double sampleRate, int maximumExpecte
 
     // A host reads the latency right after activation.
     setLatencySamples (juce::roundToInt (engineLatency()));
+
+    // JUCE's LV2 wrapper tells its host only of values that changed since
+    // its last run and ignores a host's request for them, so a new instance
+    // would leave the host showing 0 everywhere: it prepares the instance
+    // once, right after creating it, and hears every value here.
+    if (wrapperType == wrapperType_LV2)
+        for (auto* parameter : parameterList)
+            parameter->sendValueChangedMessageToListeners (parameter->getValue());
 }
 
 bool SubkarnAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
