@@ -172,9 +172,7 @@ TEST_F (Lv2FirstRun, ANewInstanceTellsEveryValueOnceAndThenOnlyChanges)
     const auto first = run();
     ASSERT_EQ (first.size(), 10u);
     // Proportions of each range, as the bundle describes them: the defaults.
-    const std::map<std::string, float> defaults = { { "HQ", 0.0f }, { "POWER", 1.0f }, { "DRY", 0.5f }, { "OCT1", 0.5f },
-                                                    { "OCT2", 0.5f }, { "TRK", 0.0f }, { "IGAIN", 0.5f },
-                                                    { "OGAIN", 0.5f }, { "MIX", 1.0f }, { "MODS", 0.0f } };
+    const std::map<std::string, float> defaults = { { "HQ", 0.0f }, { "POWER", 1.0f }, { "DRY", 0.5f }, { "OCT1", 0.5f }, { "OCT2", 0.5f }, { "TRK", 0.0f }, { "IGAIN", 0.5f }, { "OGAIN", 0.5f }, { "MIX", 1.0f }, { "MODS", 0.0f } };
     for (const auto& [uri, value] : first)
     {
         const auto identifier = uri.substr (uri.find_last_of ("#/:") + 1);

@@ -4,8 +4,8 @@
 #include "processor/SubkarnAudioProcessor.h"
 #include "services/presets/PresetDialogs.h"
 #include "services/presets/QV_PresetLibrary.h"
-#include "shell/ClapJuceWrapper.h"
 #include "tests/shell/ClapFixture.h"
+#include "tests/shell/InProcessInstance.h"
 
 using namespace subkarn;
 using subkarn::test::hashId;
@@ -24,14 +24,8 @@ protected:
     void SetUp() override
     {
         host::HostRuleViolations::take();
-        // JUCE first: the processor starts timers and threads.
-        auto juceInit = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
-        auto owned = std::make_unique<SubkarnAudioProcessor>();
-        processor = owned.get();
-        auto* wrapper = new clap::ClapJuceWrapper (h.clapHost(), std::move (juceInit), std::move (owned));
-        instance = std::make_unique<host::Instance> (h, wrapper->clapPlugin());
+        instance = test::createInProcessInstance (h, processor);
         ASSERT_TRUE (instance->valid());
-        h.runMainLoopOnce (instance->get());
         ASSERT_TRUE (instance->activate (48000.0, 1, 256));
         h.valueRescans = h.otherRescans = h.flushRequests = h.callbackRequests = 0;
     }

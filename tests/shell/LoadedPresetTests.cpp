@@ -6,9 +6,9 @@
 #include "processor/SubkarnAudioProcessor.h"
 #include "services/presets/PresetDialogs.h"
 #include "services/presets/QV_PresetLibrary.h"
-#include "shell/ClapJuceWrapper.h"
 #include "tests/services/settings/SettingsTestHelpers.h"
 #include "tests/shell/ClapFixture.h"
+#include "tests/shell/InProcessInstance.h"
 
 #include <functional>
 
@@ -65,13 +65,8 @@ public: // the table's arrivals act on the fixture
 
     void createInstance()
     {
-        auto juceInit = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
-        auto owned = std::make_unique<SubkarnAudioProcessor>();
-        processor = owned.get();
-        auto* wrapper = new clap::ClapJuceWrapper (h.clapHost(), std::move (juceInit), std::move (owned));
-        instance = std::make_unique<host::Instance> (h, wrapper->clapPlugin());
+        instance = test::createInProcessInstance (h, processor);
         ASSERT_TRUE (instance->valid());
-        h.runMainLoopOnce (instance->get());
     }
 
     // The editor's preset bar: a window opening builds one and shows the
@@ -183,8 +178,7 @@ TEST_F (LoadedPreset, EveryWayASoundArrivesLeavesTheBarNamingIt)
         { "restart with a file from outside the tree", [hostLoads] (F& t) { hostLoads (t, t.outside); t.restart(); },
           "C", "outside", 0.3f, 0, 0 },
     };
-    const std::map<juce::String, float> inFile = { { "Factory/A.qvp", 0.1f }, { "Factory/B.qvp", 0.2f },
-                                                    { "User/B.qvp", 0.8f }, { "outside", 0.3f } };
+    const std::map<juce::String, float> inFile = { { "Factory/A.qvp", 0.1f }, { "Factory/B.qvp", 0.2f }, { "User/B.qvp", 0.8f }, { "outside", 0.3f } };
 
     for (const bool editorOpen : { true, false })
         for (const auto& a : arrivals)
