@@ -1,6 +1,7 @@
 #include "services/presets/PresetFiles.h"
 
 #include "services/documents/DocumentFiles.h"
+#include "services/documents/FileNames.h"
 #include "services/presets/PresetTarget.h"
 
 namespace quorvia
@@ -45,11 +46,11 @@ bool loadPresetFromElsewhere (PresetTarget& target, const juce::File& file)
     return true;
 }
 
-bool writePresetFile (PresetTarget& target, const juce::File& file)
+bool writePresetFile (PresetTarget& target, const juce::File& file, juce::String* whyNot)
 {
     juce::XmlElement element (presetRootTag);
     target.writePresetDocument (element);
-    return writeDocumentReplacing (element, file);
+    return writeDocumentReplacing (element, file, whyNot);
 }
 
 bool isPresetFileName (const juce::File& file)
@@ -69,14 +70,20 @@ juce::File findInitialPreset (const juce::File& presetsFolder)
     if (! presetsFolder.isDirectory())
         return {};
 
-    auto folders = presetsFolder.findChildFiles (juce::File::findDirectories | juce::File::ignoreHiddenFiles, false);
+    // Listed as the menu lists them: a folder whose name is not UTF-8 is
+    // left out rather than handed to JUCE.
+    juce::Array<juce::File> folders;
+    for (const auto& entry : visibleFolderEntries (presetsFolder))
+        if (entry.isFolder)
+            folders.add (entry.file);
     PresetPathOrder order;
     folders.sort (order);
 
     for (const auto& folder : folders)
-        for (const auto& file : folder.findChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, false))
-            if (isPresetFileName (file) && file.getFileNameWithoutExtension() == initialPresetName && isRegularFile (file))
-                return file;
+        for (const auto& entry : visibleFolderEntries (folder))
+            if (! entry.isFolder && isPresetFileName (entry.file)
+                && entry.file.getFileNameWithoutExtension() == initialPresetName && isRegularFile (entry.file))
+                return entry.file;
     return {};
 }
 
