@@ -89,6 +89,7 @@ ClapJuceWrapper::ClapJuceWrapper (const clap_host_t* hostIn,
 
 ClapJuceWrapper::~ClapJuceWrapper()
 {
+    logSink.reset();
     // A host may destroy us with the editor still open; it holds the
     // processor, so it goes first.
     gui.reset();
@@ -110,6 +111,10 @@ bool ClapJuceWrapper::init() noexcept
     hostLog = static_cast<const clap_host_log_t*> (host->get_extension (host, CLAP_EXT_LOG));
     if (hostLog != nullptr && hostLog->log == nullptr)
         hostLog = nullptr;
+    if (hostLog != nullptr)
+        logSink = std::make_unique<quorvia::ScopedLogSink> ([this] (const juce::String& line) {
+            hostLog->log (host, CLAP_LOG_WARNING, line.toRawUTF8());
+        });
     hostPresetLoad = static_cast<const clap_host_preset_load_t*> (host->get_extension (host, CLAP_EXT_PRESET_LOAD));
     if (hostPresetLoad == nullptr)
         hostPresetLoad = static_cast<const clap_host_preset_load_t*> (host->get_extension (host, CLAP_EXT_PRESET_LOAD_COMPAT));
