@@ -106,8 +106,8 @@ juce::String readableFileNameWithoutExtension (const std::string& path)
     auto name = path;
     if (const auto slash = name.rfind ('/'); slash != std::string::npos)
         name.erase (0, slash + 1);
-    if (const auto dot = name.rfind ('.'); dot != std::string::npos && dot > 0)
-        name.erase (dot);
+    if (const auto dot = name.rfind ('.'); dot != std::string::npos)
+        name.erase (dot); // as JUCE does: ".qvp" has no name
 
     const auto* bytes = reinterpret_cast<const unsigned char*> (name.data());
     std::string utf8;

@@ -31,9 +31,9 @@ std::string printableBytes (const std::string& bytes);
     from outside, not necessarily UTF-8). */
 std::string pathBytes (const juce::File& file);
 
-/** The name of the last part of a path, without its extension, read as
-    bytes: what the user sees as the file's name, UTF-8 taken as it is and
-    other bytes read as Latin-1. */
+/** The name of the last part of a path without its extension (from the
+    last '.', as JUCE's getFileNameWithoutExtension), read as bytes: UTF-8
+    taken as it is, other bytes read as Latin-1. */
 juce::String readableFileNameWithoutExtension (const juce::File& file);
 juce::String readableFileNameWithoutExtension (const std::string& pathBytes);
 

@@ -61,7 +61,8 @@ TEST (FileNames, TheNameOfAFileIsReadFromItsBytes)
           "ber.qvp",
           "\xc3\x9c"
           "ber" },
-        { "/tmp/x/.hidden", ".hidden" },
+        { "/tmp/x/.qvp", "" },
+        { "/tmp/x/No extension", "No extension" },
     };
     for (const auto& [path, name] : cases)
         EXPECT_EQ (quorvia::readableFileNameWithoutExtension (juce::File (juce::String::fromUTF8 (path))),

@@ -492,6 +492,9 @@ TEST_F (PresetLibrary, ACancelledOrFailedSaveChangesNothing)
     ASSERT_EQ (dialogs.warned.size(), 1);
     EXPECT_TRUE (dialogs.warned[0].startsWith ("Preset not saved | Subkarn could not write the preset to\n" + existing.getFullPathName()))
         << dialogs.warned[0];
+    // The cause in the system's words, not a guess.
+    EXPECT_TRUE (dialogs.warned[0].contains ("\n\nWriting \"" + existing.getFullPathName() + "\" failed: File too large. Your sound is unchanged"))
+        << dialogs.warned[0];
     EXPECT_EQ (existing.loadFileAsString(), before);
     EXPECT_EQ (presets.getNumberOfChildFiles (juce::File::findFiles), 1); // no temporary left behind
     EXPECT_TRUE (processor->settings->presetModified);
