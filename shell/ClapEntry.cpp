@@ -27,9 +27,12 @@ const clap_plugin_t* CLAP_ABI factoryCreate (const clap_plugin_factory_t*, const
 {
     if (pluginId == nullptr || std::strcmp (pluginId, descriptor.id) != 0)
     {
-        std::printf ("Warning: CLAP asked for plugin_id '%s' and JuceCLAPWrapper ID is '%s'\n",
-                     pluginId != nullptr ? pluginId : "", descriptor.id);
-        std::fflush (stdout);
+        // Standard error: standard output is the host's (a scanner's answer,
+        // an in-process validator's report), and the host's log may not be
+        // asked for before the instance's init.
+        std::fprintf (stderr, "Warning: CLAP asked for plugin_id '%s' and JuceCLAPWrapper ID is '%s'\n",
+                      pluginId != nullptr ? pluginId : "", descriptor.id);
+        std::fflush (stderr);
         return nullptr;
     }
 

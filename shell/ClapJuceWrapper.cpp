@@ -91,6 +91,7 @@ ClapJuceWrapper::ClapJuceWrapper (const clap_host_t* hostIn,
 
 ClapJuceWrapper::~ClapJuceWrapper()
 {
+    logSink.reset();
     // A host may destroy us with the editor still open; it holds the
     // processor, so it goes first.
     gui.reset();
@@ -114,6 +115,10 @@ bool ClapJuceWrapper::init() noexcept
     hostLog = static_cast<const clap_host_log_t*> (host->get_extension (host, CLAP_EXT_LOG));
     if (hostLog != nullptr && hostLog->log == nullptr)
         hostLog = nullptr;
+    if (hostLog != nullptr)
+        logSink = std::make_unique<quorvia::ScopedLogSink> ([this] (const juce::String& line) {
+            hostLog->log (host, CLAP_LOG_WARNING, line.toRawUTF8());
+        });
     hostPresetLoad = static_cast<const clap_host_preset_load_t*> (host->get_extension (host, CLAP_EXT_PRESET_LOAD));
     if (hostPresetLoad == nullptr)
         hostPresetLoad = static_cast<const clap_host_preset_load_t*> (host->get_extension (host, CLAP_EXT_PRESET_LOAD_COMPAT));

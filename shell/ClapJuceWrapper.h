@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/presets/PresetTarget.h"
+#include "services/documents/Diagnostics.h"
 #include "shell/ClapHeaders.h"
 #include "shell/MessagePump.h"
 #include "shell/PluginGui.h"
@@ -152,6 +153,9 @@ private:
     const clap_host_gui_t* hostGui = nullptr;
     const clap_host_log_t* hostLog = nullptr;
     const clap_host_preset_load_t* hostPresetLoad = nullptr;
+    // What the plug-in's services skip or refuse (a preset folder it cannot
+    // read, say) goes to this host's log while the instance lives.
+    std::unique_ptr<quorvia::ScopedLogSink> logSink;
 
     std::vector<ParameterEntry> parameters;
     SpscQueue<HostChange, 4096> hostChanges;

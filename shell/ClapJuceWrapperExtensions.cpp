@@ -9,6 +9,7 @@
 #include <algorithm>
 #include "shell/Guarded.h"
 #include "processor/HostStateRestore.h"
+#include "services/documents/Diagnostics.h"
 
 #include <cstring>
 
@@ -231,8 +232,15 @@ bool ClapJuceWrapper::saveState (const clap_ostream_t* stream) noexcept
 
 bool ClapJuceWrapper::loadState (const clap_istream_t* stream) noexcept
 {
-    if (stream == nullptr || stream->read == nullptr)
+    // Anything refused leaves the current state; the host hears that the
+    // load failed, and why on its log.
+    const auto refuse = [this] (const juce::String& why) {
+        log (CLAP_LOG_WARNING, "Subkarn did not load the project's state: " + why + ".");
         return false;
+    };
+
+    if (stream == nullptr || stream->read == nullptr)
+        return refuse ("the host gave no stream to read it from");
 
     juce::MemoryBlock block;
     char chunk[4096];
@@ -240,25 +248,21 @@ bool ClapJuceWrapper::loadState (const clap_istream_t* stream) noexcept
     {
         const auto got = stream->read (stream, chunk, sizeof (chunk));
         if (got < 0)
-            return false;
+            return refuse ("the host's stream failed after " + juce::String (static_cast<juce::int64> (block.getSize())) + " bytes");
         if (got == 0)
             break;
         block.append (chunk, static_cast<size_t> (got));
         if (block.getSize() > subkarn::maxHostStateBytes)
-            return false;
+            return refuse ("the saved state is larger than " + juce::String (static_cast<int> (subkarn::maxHostStateBytes >> 20))
+                           + " MB, far more than a Subkarn state");
     }
 
-    // Anything the processor refuses leaves the current state; the host
-    // hears that the load failed, and why on its log.
     const ProcessorChangeScope scope (*this);
     if (auto* restore = dynamic_cast<subkarn::HostStateRestore*> (processor.get()))
     {
         const auto refusal = restore->restoreHostState (block.getData(), block.getSize());
         if (refusal.isNotEmpty())
-        {
-            log (CLAP_LOG_WARNING, "Subkarn did not load the project's state: " + refusal + ".");
-            return false;
-        }
+            return refuse (refusal);
         return true;
     }
 
@@ -270,6 +274,8 @@ void ClapJuceWrapper::log (clap_log_severity severity, const juce::String& messa
 {
     if (hostLog != nullptr)
         hostLog->log (host, severity, message.toRawUTF8());
+    else
+        guardedVoid ([&] { quorvia::logProblem (message); });
 }
 
 const clap_plugin_state_t ClapJuceWrapper::stateExtension = {

@@ -4,6 +4,7 @@
 
 #include "processor/ParameterTable.h"
 #include "services/documents/DocumentFiles.h"
+#include "services/documents/FileNames.h"
 #include "services/presets/PresetFiles.h"
 #include "services/presets/PresetTarget.h"
 #include "shell/ClapDescriptor.h"
@@ -59,7 +60,12 @@ bool ClapJuceWrapper::loadPresetFromLocation (std::uint32_t locationKind, const 
     if (locationKind != CLAP_PRESET_DISCOVERY_LOCATION_FILE || location == nullptr)
         return fail (0, "Subkarn presets are files; this location is not one.");
 
-    // A load key is ignored: every file holds exactly one preset.
+    // A load key is ignored: every file holds exactly one preset. A path
+    // that is not UTF-8 never reaches JUCE (its File would take the wrong
+    // parent); discovery leaves such files out as well.
+    if (! quorvia::isUtf8 (location, std::strlen (location)))
+        return fail (EILSEQ, "Subkarn cannot load the preset \"" + juce::String (quorvia::printableBytes (location))
+                                 + "\": its path is not UTF-8 text. Rename the folder or the file.");
     const auto path = juce::String::fromUTF8 (location);
     const auto file = quorvia::fileFromStoredPath (path);
     if (file == juce::File())

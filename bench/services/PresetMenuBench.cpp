@@ -1,6 +1,9 @@
-// Opening the preset menu lists the whole presets tree again (folders read,
-// children sorted, the popup and the name and path lists refilled). Target:
-// under 50 ms for 2000 presets in 100 folders.
+// Opening the preset menu: the kept listing of the presets tree checked
+// against the disk (a time per folder, a target per link) and the popup
+// built from it; and, when something changed, the whole tree listed again
+// (folders read, children sorted, the name and path lists refilled).
+// Target: a menu open under 20 ms for 5000 presets in 250 folders, ten of
+// them reached through links (a synced folder, say).
 
 #include "processor/SubkarnAudioProcessor.h"
 #include "services/presets/PresetDialogs.h"
@@ -23,7 +26,12 @@ struct NoDialogs final : quorvia::PresetDialogs
     void warn (const juce::String&, const juce::String&) override {}
 };
 
-// 20 banks with 4 sub-folders each (100 folders), 20 presets per folder.
+constexpr int presetCount = 5000;
+
+// 48 banks with 4 sub-folders each (240 folders) in the presets folder and
+// 2 more banks (10 folders) elsewhere, linked in; 20 presets per folder.
+// Every folder's time is an hour old, as in a library in use: the menu
+// trusts a time only once the file system's clock has moved past it.
 struct PresetTree
 {
     juce::File root = juce::File::getSpecialLocation (juce::File::tempDirectory)
@@ -32,20 +40,26 @@ struct PresetTree
     PresetTree()
     {
         const juce::String preset ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<Subkarn_Preset presetName=\"x\"/>\r\n");
-        int folders = 0;
-        for (int bank = 1; bank <= 20; ++bank)
+        juce::Array<juce::File> folders;
+        for (int bank = 1; bank <= 50; ++bank)
         {
-            const auto bankFolder = presets().getChildFile ("Bank " + juce::String (bank));
+            const bool linked = bank > 48;
+            const auto bankFolder = (linked ? root.getChildFile ("Cloud") : presets()).getChildFile ("Bank " + juce::String (bank));
             for (int sub = 0; sub <= 4; ++sub)
             {
                 const auto folder = sub == 0 ? bankFolder : bankFolder.getChildFile ("Set " + juce::String (sub));
                 folder.createDirectory();
-                ++folders;
+                folders.add (folder);
                 for (int p = 1; p <= 20; ++p)
                     folder.getChildFile ("Sound " + juce::String (p) + ".qvp").replaceWithText (preset);
             }
+            if (linked)
+                bankFolder.createSymbolicLink (presets().getChildFile (bankFolder.getFileName()), true);
         }
-        jassert (folders == 100);
+        folders.add (presets());
+        const auto hourAgo = juce::Time::getCurrentTime() - juce::RelativeTime::hours (1);
+        for (const auto& folder : folders)
+            folder.setLastModificationTime (hourAgo);
     }
 
     ~PresetTree() { root.deleteRecursively(); }
@@ -54,7 +68,9 @@ struct PresetTree
 };
 
 quorvia::QV_PresetLibrary* library = nullptr;
+juce::File changingFolder;
 
+// The usual open: nothing changed since the last one.
 void presetMenu (benchmark::State& state)
 {
     for (auto _ : state)
@@ -64,9 +80,26 @@ void presetMenu (benchmark::State& state)
     }
     state.counters["presets"] = library->presetPaths.size();
 }
+
+// An open after a folder changed (a preset saved by another instance):
+// the whole tree is listed again.
+void presetMenuAfterAChange (benchmark::State& state)
+{
+    auto minute = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        changingFolder.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::minutes (++minute));
+        state.ResumeTiming();
+        auto popup = library->buildPopup();
+        benchmark::DoNotOptimize (popup.getNumItems());
+    }
+    state.counters["presets"] = library->presetPaths.size();
+}
 } // namespace
 
 BENCHMARK (presetMenu)->Unit (benchmark::kMillisecond)->MinTime (1.0);
+BENCHMARK (presetMenuAfterAChange)->Unit (benchmark::kMillisecond)->MinTime (1.0);
 
 int main (int argc, char** argv)
 {
@@ -82,9 +115,10 @@ int main (int argc, char** argv)
         NoDialogs dialogs;
         quorvia::QV_PresetLibrary presetLibrary (processor, *processor.settings, dialogs);
         presetLibrary.rebuild (processor.settings->presetsPath);
-        if (presetLibrary.presetPaths.size() != 2000)
+        if (presetLibrary.presetPaths.size() != presetCount)
             return 1;
         library = &presetLibrary;
+        changingFolder = tree.presets().getChildFile ("Bank 7");
         benchmark::RunSpecifiedBenchmarks();
         library = nullptr;
     }

@@ -1,9 +1,12 @@
 #include "services/documents/DocumentFiles.h"
 
+#include "services/documents/FileNames.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #if ! JUCE_WINDOWS
 #include <fcntl.h>
@@ -36,54 +39,19 @@ bool skipPast (const char* text, size_t length, size_t& position, const char* te
     return false;
 }
 
-// Well-formed UTF-8 in the strict sense: no overlong forms (JUCE decodes
-// C0 BC as '<', which a byte-wise pass would not see), no surrogates, nothing
-// past U+10FFFF. Control characters other than tab, line feed and carriage
-// return are refused as well; our writer escapes them.
+// Well-formed UTF-8 in the strict sense (JUCE decodes the overlong C0 BC
+// as '<', which a byte-wise pass would not see). Control characters other
+// than tab, line feed and carriage return are refused as well; our writer
+// escapes them.
 bool isStrictUtf8Text (const char* text, size_t length)
 {
-    const auto* bytes = reinterpret_cast<const unsigned char*> (text);
-    size_t i = 0;
-    while (i < length)
+    for (size_t i = 0; i < length; ++i)
     {
-        const unsigned b = bytes[i];
-        if (b < 0x80)
-        {
-            if (b < 0x20 && b != '\t' && b != '\n' && b != '\r')
-                return false;
-            ++i;
-            continue;
-        }
-
-        size_t continuation = 0;
-        unsigned low = 0x80, high = 0xbf; // allowed range of the first continuation byte
-        if (b >= 0xc2 && b <= 0xdf)
-            continuation = 1;
-        else if (b == 0xe0)
-            continuation = 2, low = 0xa0;
-        else if ((b >= 0xe1 && b <= 0xec) || b == 0xee || b == 0xef)
-            continuation = 2;
-        else if (b == 0xed)
-            continuation = 2, high = 0x9f;
-        else if (b == 0xf0)
-            continuation = 3, low = 0x90;
-        else if (b >= 0xf1 && b <= 0xf3)
-            continuation = 3;
-        else if (b == 0xf4)
-            continuation = 3, high = 0x8f;
-        else
+        const auto b = static_cast<unsigned char> (text[i]);
+        if (b < 0x20 && b != '\t' && b != '\n' && b != '\r')
             return false;
-
-        if (length - i <= continuation)
-            return false;
-        if (bytes[i + 1] < low || bytes[i + 1] > high)
-            return false;
-        for (size_t k = 2; k <= continuation; ++k)
-            if ((bytes[i + k] & 0xc0) != 0x80)
-                return false;
-        i += continuation + 1;
     }
-    return true;
+    return isUtf8 (text, length);
 }
 
 // Looser than XML's own rule on purpose: the older settings tag begins with
@@ -349,30 +317,69 @@ std::unique_ptr<juce::XmlElement> readBoundedXmlFile (const juce::File& file, co
     return parseBoundedXml (bytes->getData(), bytes->getSize(), limits);
 }
 
-bool writeDocumentReplacing (const juce::XmlElement& document, const juce::File& target)
+bool writeDocumentReplacing (const juce::XmlElement& document, const juce::File& target, juce::String* whyNot)
 {
     juce::MemoryOutputStream text;
     document.writeTo (text, juce::XmlElement::TextFormat());
-    return replaceFileAtomically (target, text.getData(), text.getDataSize());
+    return replaceFileAtomically (target, text.getData(), text.getDataSize(), whyNot);
 }
 
 #if ! JUCE_WINDOWS
 namespace
 {
+// The whole write works on the path's bytes, never on JUCE's idea of its
+// parent: a folder whose name is not UTF-8 still gets its file.
+juce::String shown (const std::string& path)
+{
+    return "\"" + juce::String::fromUTF8 (printableBytes (path).c_str()) + "\"";
+}
+
+juce::String systemError (int error)
+{
+    return juce::String::fromUTF8 (std::strerror (error));
+}
+
+std::string folderOf (const std::string& path)
+{
+    const auto slash = path.rfind ('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? std::string ("/") : path.substr (0, slash);
+}
+
+std::string nameOf (const std::string& path)
+{
+    const auto slash = path.rfind ('/');
+    return slash == std::string::npos ? path : path.substr (slash + 1);
+}
+
 // Hidden, and without a document extension, so that one left behind by a
 // crash never shows up as a preset. The process id keeps writers in
 // different processes apart, the random part writers within one; the
-// exclusive creation settles whatever is left.
-juce::File temporarySibling (const juce::File& target)
+// exclusive creation settles whatever is left. A long name is shortened
+// (at a character's start) so that the temporary name stays within the
+// file system's limit where the target's own name fits.
+std::string temporarySibling (const std::string& target)
 {
     static std::atomic<juce::uint32> sequence { 0 };
     const auto seed = static_cast<juce::uint64> (juce::Time::getHighResolutionTicks())
                       ^ (static_cast<juce::uint64> (sequence.fetch_add (1)) << 32)
                       ^ static_cast<juce::uint64> (::getpid());
     juce::Random random (static_cast<juce::int64> (seed));
-    const auto unique = juce::String (static_cast<int> (::getpid())) + "-"
-                        + juce::String::toHexString (random.nextInt64());
-    return target.getSiblingFile ("." + target.getFileName() + "." + unique + ".saving");
+    const auto unique = std::to_string (static_cast<int> (::getpid())) + "-"
+                        + juce::String::toHexString (random.nextInt64()).toStdString();
+
+    auto name = nameOf (target);
+    constexpr size_t keptNameBytes = 64;
+    if (name.size() > keptNameBytes)
+    {
+        auto cut = keptNameBytes;
+        while (cut > 0 && (static_cast<unsigned char> (name[cut]) & 0xc0) == 0x80)
+            --cut;
+        name.resize (cut);
+    }
+    const auto folder = folderOf (target);
+    return (folder == "/" ? folder : folder + "/") + "." + name + "." + unique + ".saving";
 }
 
 bool writeAll (int fd, const void* data, size_t size)
@@ -387,7 +394,11 @@ bool writeAll (int fd, const void* data, size_t size)
             continue;
 
         if (written <= 0)
+        {
+            if (written == 0)
+                errno = ENOSPC;
             return false; // a full disk, a file size limit, an I/O error
+        }
 
         bytes += written;
         size -= static_cast<size_t> (written);
@@ -398,9 +409,9 @@ bool writeAll (int fd, const void* data, size_t size)
 
 // Makes the rename itself durable. A failure here cannot be undone and the
 // new document is already in place, so it is not reported.
-void syncFolder (const juce::File& folder)
+void syncFolder (const std::string& folder)
 {
-    const auto fd = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const auto fd = ::open (folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 
     if (fd >= 0)
     {
@@ -408,92 +419,164 @@ void syncFolder (const juce::File& folder)
         ::close (fd);
     }
 }
+
+// Where a write to `path` must go: a symbolic link is written through to
+// the file at the end of its chain (renaming over a link would turn it into
+// a plain file and leave its target's text old), and a chain whose last
+// file is missing names the file to create. Each link is read by hand, so
+// that a link in the middle of the chain is never mistaken for the end.
+bool writeDestination (const std::string& requested, std::string& destination, juce::String& whyNot)
+{
+    // The kernel's own limit on links followed in one path.
+    constexpr int maxLinks = 40;
+    destination = requested;
+
+    for (int followed = 0;; ++followed)
+    {
+        struct stat info = {};
+        if (::lstat (destination.c_str(), &info) != 0 || ! S_ISLNK (info.st_mode))
+            return true; // the end: a file, a folder, or nothing yet
+
+        if (followed == maxLinks)
+        {
+            whyNot = "the link " + shown (requested) + " goes round in a circle or through more than "
+                     + juce::String (maxLinks) + " links";
+            return false;
+        }
+
+        std::string target (static_cast<size_t> (info.st_size > 0 ? info.st_size : 255) + 1, '\0');
+        for (;;)
+        {
+            const auto length = ::readlink (destination.c_str(), target.data(), target.size());
+            if (length < 0)
+            {
+                whyNot = "cannot read the link " + shown (destination) + ": " + systemError (errno);
+                return false;
+            }
+            if (static_cast<size_t> (length) < target.size())
+            {
+                target.resize (static_cast<size_t> (length));
+                break;
+            }
+            target.resize (target.size() * 2); // it grew since lstat
+        }
+
+        if (target.empty())
+        {
+            whyNot = "the link " + shown (destination) + " is empty";
+            return false;
+        }
+        const auto folder = folderOf (destination);
+        destination = target.front() == '/' ? target : (folder == "/" ? folder : folder + "/") + target;
+    }
+}
 } // namespace
 
-// A symbolic link is written through to the file it names: renaming over
-// the link would turn it into a regular file and leave its target's text
-// old. A link whose target is missing names the file to create.
-static juce::File writeDestination (const juce::File& target)
+bool replaceFileAtomically (const juce::File& requested, const void* data, size_t size, juce::String* whyNot)
 {
-    struct stat info = {};
-    if (::lstat (target.getFullPathName().toRawUTF8(), &info) != 0 || ! S_ISLNK (info.st_mode))
-        return target;
+    juce::String why;
+    const auto result = [&] (bool ok) {
+        if (! ok && whyNot != nullptr)
+            *whyNot = why;
+        return ok;
+    };
 
-    if (char* resolved = ::realpath (target.getFullPathName().toRawUTF8(), nullptr))
+    if (requested == juce::File() || (data == nullptr && size > 0))
     {
-        const juce::File file { juce::String (juce::CharPointer_UTF8 (resolved)) };
-        ::free (resolved);
-        return file;
+        why = "no file was named";
+        return result (false);
     }
-    return target.getLinkedTarget();
-}
 
-bool replaceFileAtomically (const juce::File& requested, const void* data, size_t size)
-{
-    if (requested == juce::File() || requested.isDirectory() || (data == nullptr && size > 0))
-        return false;
-
-    const auto target = writeDestination (requested);
-    if (target.isDirectory())
-        return false;
+    std::string target;
+    if (! writeDestination (pathBytes (requested), target, why))
+        return result (false);
 
     // The replacement keeps the permissions of the file it replaces (a
     // private 0600 document stays private).
     struct stat existing = {};
-    const bool keepMode = ::stat (target.getFullPathName().toRawUTF8(), &existing) == 0 && S_ISREG (existing.st_mode);
+    const bool exists = ::stat (target.c_str(), &existing) == 0;
+    if (exists && S_ISDIR (existing.st_mode))
+    {
+        why = shown (target) + " is a folder";
+        return result (false);
+    }
+    const bool keepMode = exists && S_ISREG (existing.st_mode);
+    const auto folder = folderOf (target);
 
     constexpr int attempts = 16;
 
     for (int attempt = 0; attempt < attempts; ++attempt)
     {
         const auto temporary = temporarySibling (target);
-        const auto temporaryPath = temporary.getFullPathName();
-        const auto fd = ::open (temporaryPath.toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        const auto fd = ::open (temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
 
         if (fd < 0)
         {
-            if (errno == EEXIST)
+            const auto error = errno;
+            if (error == EEXIST)
                 continue; // someone holds that name: draw another
 
-            return false; // no folder, no permission
+            why = error == ENOENT ? "the folder " + shown (folder) + " does not exist"
+                                  : "cannot create a file in " + shown (folder) + ": " + systemError (error);
+            return result (false);
         }
 
-        const bool written = (! keepMode || ::fchmod (fd, existing.st_mode & 07777) == 0)
-                             && writeAll (fd, data, size) && ::fsync (fd) == 0;
-        const bool closed = ::close (fd) == 0;
-
-        if (written && closed && ::rename (temporaryPath.toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0)
+        bool written = (! keepMode || ::fchmod (fd, existing.st_mode & 07777) == 0) && writeAll (fd, data, size)
+                       && ::fsync (fd) == 0;
+        auto error = written ? 0 : errno;
+        if (::close (fd) != 0 && written)
         {
-            syncFolder (target.getParentDirectory());
-            return true;
+            written = false;
+            error = errno;
         }
 
-        ::unlink (temporaryPath.toRawUTF8());
-        return false;
+        if (written && ::rename (temporary.c_str(), target.c_str()) == 0)
+        {
+            syncFolder (folder);
+            return result (true);
+        }
+
+        if (written)
+        {
+            error = errno;
+            why = "cannot put the new file in place of " + shown (target) + ": " + systemError (error);
+        }
+        else
+        {
+            why = "writing " + shown (target) + " failed: " + systemError (error);
+        }
+        ::unlink (temporary.c_str());
+        return result (false);
     }
 
-    return false;
+    why = "no temporary file could be made beside " + shown (target);
+    return result (false);
 }
 #else
-bool replaceFileAtomically (const juce::File& target, const void* data, size_t size)
+bool replaceFileAtomically (const juce::File& target, const void* data, size_t size, juce::String* whyNot)
 {
-    if (target == juce::File() || target.isDirectory() || (data == nullptr && size > 0))
+    const auto fail = [whyNot] (const juce::String& why) {
+        if (whyNot != nullptr)
+            *whyNot = why;
         return false;
+    };
+    if (target == juce::File() || target.isDirectory() || (data == nullptr && size > 0))
+        return fail ("no file was named, or it is a folder");
 
     juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
     {
         juce::FileOutputStream out (temporary.getFile());
         if (! out.openedOk() || ! out.write (data, size))
-            return false;
+            return fail (out.getStatus().getErrorMessage());
         out.flush();
         if (out.getStatus().failed())
-            return false;
+            return fail (out.getStatus().getErrorMessage());
     }
 
     if (temporary.getFile().getSize() != static_cast<juce::int64> (size))
-        return false;
+        return fail ("the file was cut short");
 
-    return temporary.overwriteTargetFileWithTemporary();
+    return temporary.overwriteTargetFileWithTemporary() || fail ("cannot put the new file in place");
 }
 #endif
 

@@ -41,8 +41,9 @@ std::optional<juce::MemoryBlock> readSmallFile (const juce::File& file, size_t m
 std::unique_ptr<juce::XmlElement> readBoundedXmlFile (const juce::File& file, const DocumentLimits& limits);
 
 /** Writes the element in JUCE's default XML text format through
-    replaceFileAtomically. False when anything failed. */
-bool writeDocumentReplacing (const juce::XmlElement& document, const juce::File& target);
+    replaceFileAtomically. False (and why, when asked) when anything
+    failed. */
+bool writeDocumentReplacing (const juce::XmlElement& document, const juce::File& target, juce::String* whyNot = nullptr);
 
 /** Replaces the target's content in one step. The bytes go to a hidden
     temporary file beside the target whose name is unique to this writer
@@ -50,9 +51,17 @@ bool writeDocumentReplacing (const juce::XmlElement& document, const juce::File&
     writers - two hosts, or plug-ins in separate processes - never share or
     append to one. It is written in full, synced to disk and then renamed
     over the target, which is never deleted first: a reader sees either the
-    previous or the new complete file, never a missing or partial one. False
-    (and the target untouched, the temporary removed) when any step failed. */
-bool replaceFileAtomically (const juce::File& target, const void* data, size_t size);
+    previous or the new complete file, never a missing or partial one.
+
+    A symbolic link is written through to the file at the end of its chain
+    (created when missing); a link in the chain is never replaced. The
+    path is used as the bytes it holds, so a folder whose name is not UTF-8
+    works too.
+
+    False (and the target untouched, the temporary removed) when any step
+    failed; whyNot then says which, in words for the user: the folder is
+    missing, the disk is full, the links go round in a circle. */
+bool replaceFileAtomically (const juce::File& target, const void* data, size_t size, juce::String* whyNot = nullptr);
 
 /** A File for a stored path string, or an invalid File for a path that is
     empty or not absolute (JUCE would resolve it against the working

@@ -1,6 +1,7 @@
 #include "services/presets/PresetFiles.h"
 
 #include "services/documents/DocumentFiles.h"
+#include "services/documents/FileNames.h"
 #include "services/presets/PresetTarget.h"
 
 #include <filesystem>
@@ -66,14 +67,15 @@ PresetFileReading readPresetFile (const juce::File& file)
     return reading;
 }
 
-bool writePresetFile (PresetTarget& target, const juce::File& file)
+bool writePresetFile (PresetTarget& target, const juce::File& file, juce::String* whyNot)
 {
     juce::XmlElement element (presetRootTag);
     target.writePresetDocument (element);
     // A preset's name is its file's: a copy renamed on disk shows under its
-    // new name wherever it is listed.
-    element.setAttribute ("presetName", file.getFileNameWithoutExtension());
-    return writeDocumentReplacing (element, file);
+    // new name wherever it is listed. Read from the path's bytes, so a
+    // folder whose name is not UTF-8 cannot make it another part's.
+    element.setAttribute ("presetName", readableFileNameWithoutExtension (file));
+    return writeDocumentReplacing (element, file, whyNot);
 }
 
 bool isPresetFileName (const juce::File& file)
@@ -131,14 +133,20 @@ juce::File findInitialPreset (const juce::File& presetsFolder)
     if (! presetsFolder.isDirectory())
         return {};
 
-    auto folders = presetsFolder.findChildFiles (juce::File::findDirectories | juce::File::ignoreHiddenFiles, false);
+    // Listed as the menu lists them: a folder whose name is not UTF-8 is
+    // left out rather than handed to JUCE.
+    juce::Array<juce::File> folders;
+    for (const auto& entry : visibleFolderEntries (presetsFolder))
+        if (entry.isFolder)
+            folders.add (entry.file);
     PresetPathOrder order;
     folders.sort (order);
 
     for (const auto& folder : folders)
-        for (const auto& file : folder.findChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, false))
-            if (isPresetFileName (file) && file.getFileNameWithoutExtension() == initialPresetName && isRegularFile (file))
-                return file;
+        for (const auto& entry : visibleFolderEntries (folder))
+            if (! entry.isFolder && isPresetFileName (entry.file)
+                && entry.file.getFileNameWithoutExtension() == initialPresetName && isRegularFile (entry.file))
+                return entry.file;
     return {};
 }
 

@@ -43,9 +43,9 @@ PresetFileReading readPresetFile (const juce::File& file);
 
 /** The preset fields as a document, written to the file through a
     temporary file; its "presetName" is the file's name without extension,
-    whatever the instance's preset is called. False when the write failed;
-    the file is then as it was. */
-bool writePresetFile (PresetTarget& target, const juce::File& file);
+    whatever the instance's preset is called. False (and why, when asked)
+    when the write failed; the file is then as it was. */
+bool writePresetFile (PresetTarget& target, const juce::File& file, juce::String* whyNot = nullptr);
 
 /** The first file called "00 - INIT.qvp" in a direct sub-folder of the
     presets folder (sub-folders in the menu's order), or an invalid File.

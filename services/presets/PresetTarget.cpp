@@ -1,5 +1,6 @@
 #include "services/presets/PresetTarget.h"
 
+#include "services/documents/FileNames.h"
 #include "services/presets/PresetFiles.h"
 
 namespace quorvia
@@ -12,7 +13,7 @@ juce::String PresetTarget::loadPreset (const juce::File& file, LoadedBy by)
         return reading.whyNot;
 
     applyPresetDocument (*reading.document);
-    setLoadedPreset ({ file, file.getFileNameWithoutExtension(), false });
+    setLoadedPreset ({ file, readableFileNameWithoutExtension (file), false });
     if (by == LoadedBy::plugIn && loadListener != nullptr)
         loadListener->presetLoadedByPlugIn (file);
     return {};
@@ -38,7 +39,7 @@ void PresetTarget::soundEdited()
 
 void PresetTarget::presetSaved (const juce::File& file)
 {
-    setLoadedPreset ({ file, file.getFileNameWithoutExtension(), false });
+    setLoadedPreset ({ file, readableFileNameWithoutExtension (file), false });
 }
 
 void PresetTarget::setLoadedPreset (const LoadedPreset& preset)

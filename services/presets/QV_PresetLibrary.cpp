@@ -1,6 +1,7 @@
 #include "services/presets/QV_PresetLibrary.h"
 
 #include "services/documents/DocumentFiles.h"
+#include "services/documents/FileNames.h"
 #include "services/presets/PresetFiles.h"
 #include "services/presets/PresetTarget.h"
 #include "services/settings/QV_PluginSettings.h"
@@ -11,7 +12,6 @@
 #include <vector>
 
 #if ! JUCE_WINDOWS
-#include <dirent.h>
 #include <sys/stat.h>
 #endif
 
@@ -57,47 +57,39 @@ std::string folderStamp (const juce::File& folder)
     return {};
 }
 
+// The path as the user can read it, whatever bytes it holds.
+juce::String shownPath (const juce::File& file)
+{
+    return juce::String::fromUTF8 (printableBytes (pathBytes (file)).c_str());
+}
+
+juce::String sentence (const juce::String& words)
+{
+    return words.substring (0, 1).toUpperCase() + words.substring (1) + ".";
+}
+
 // What the user reads when a preset could not be loaded: which file, why,
 // and that nothing changed.
 juce::String notLoadedMessage (const juce::File& file, const juce::String& whyNot)
 {
-    return "Subkarn could not load the preset\n" + file.getFullPathName() + "\n\n"
-           + whyNot.substring (0, 1).toUpperCase() + whyNot.substring (1) + ". Your sound is unchanged.";
+    return "Subkarn could not load the preset\n" + shownPath (file) + "\n\n" + sentence (whyNot) + " Your sound is unchanged.";
 }
 
-struct Child
+// What a link in the tree leads to now: a folder, a file, or nothing, and
+// which one. A folder's own stamp does not change when the target of a
+// link inside it appears or is replaced (a synced folder arriving later, a
+// file that became a folder), so each link has a stamp of its own.
+std::string linkStamp (const juce::File& link)
 {
-    juce::File file;
-    bool isFolder;
-};
-
-// The folder's visible children. On POSIX systems the entry types come
-// straight from the directory listing: only links (and file systems that do
-// not say) cost a further call, where JUCE's iterator makes two per entry.
-std::vector<Child> visibleChildren (const juce::File& folder)
-{
-    std::vector<Child> children;
 #if ! JUCE_WINDOWS
-    const auto prefix = folder.getFullPathName() + "/";
-    if (DIR* dir = ::opendir (folder.getFullPathName().toRawUTF8()))
-    {
-        while (const auto* entry = ::readdir (dir))
-        {
-            if (entry->d_name[0] == '.') // hidden, and "." and ".."
-                continue;
-            const juce::File child (prefix + juce::String::fromUTF8 (entry->d_name));
-            const bool isFolder = entry->d_type == DT_DIR
-                                  || ((entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) && child.isDirectory());
-            children.push_back ({ child, isFolder });
-        }
-        ::closedir (dir);
-    }
+    struct stat info = {};
+    if (::stat (link.getFullPathName().toRawUTF8(), &info) != 0)
+        return "none";
+    return std::string (S_ISDIR (info.st_mode) ? "folder:" : "file:") + std::to_string (info.st_dev) + ":"
+           + std::to_string (info.st_ino);
 #else
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*",
-                                                            juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles))
-        children.push_back ({ entry.getFile(), entry.isDirectory() });
+    return link.isDirectory() ? "folder" : (link.exists() ? "file" : "none");
 #endif
-    return children;
 }
 } // namespace
 
@@ -151,9 +143,14 @@ void QV_PresetLibrary::scanTree()
 
 bool QV_PresetLibrary::treeChanged() const
 {
-    for (const auto& [path, stamp] : stamps)
-        if (stamp.empty() || folderStamp (juce::File (path)) != stamp)
+    for (const auto& stamp : stamps)
+    {
+        if (stamp.stamp.empty())
             return true;
+        const juce::File file (stamp.path);
+        if ((stamp.isLink ? linkStamp (file) : folderStamp (file)) != stamp.stamp)
+            return true;
+    }
     return false;
 }
 
@@ -162,7 +159,7 @@ void QV_PresetLibrary::listFolder (std::vector<MenuNode>& nodes, const juce::Fil
     itemCounter = 0;
     if (folder == juce::File() || ! folder.isDirectory())
     {
-        stamps.emplace_back (folder.getFullPathName(), std::string {});
+        stamps.push_back ({ folder.getFullPathName(), {}, false });
         return;
     }
     std::set<std::string> visited { folderIdentity (folder) };
@@ -171,14 +168,28 @@ void QV_PresetLibrary::listFolder (std::vector<MenuNode>& nodes, const juce::Fil
 
 void QV_PresetLibrary::addFolder (std::vector<MenuNode>& nodes, const juce::File& folder, std::set<std::string>& visited)
 {
-    stamps.emplace_back (folder.getFullPathName(), folderStamp (folder));
+    stamps.push_back ({ folder.getFullPathName(), folderStamp (folder), false });
 
-    auto children = visibleChildren (folder);
-    if (children.size() >= 2)
-        std::sort (children.begin(), children.end(), [] (const Child& a, const Child& b) { return PresetPathOrder::compareElements (a.file, b.file) < 0; });
-
-    for (const auto& child : children)
+    // A name that is not UTF-8 is left out (and logged) by the listing:
+    // JUCE cannot hold it. Siblings share their folder's path, so sorting
+    // them by "/" + name gives PresetPathOrder's order of their full paths
+    // without comparing the shared part again and again, which halves the
+    // time a big tree takes to list.
+    struct Sorted
     {
+        juce::String key;
+        FolderEntry entry;
+    };
+    std::vector<Sorted> sorted;
+    for (auto& entry : visibleFolderEntries (folder))
+        sorted.push_back ({ "/" + entry.file.getFileName(), std::move (entry) });
+    std::sort (sorted.begin(), sorted.end(), [] (const Sorted& a, const Sorted& b) { return a.key.compareNatural (b.key, false) < 0; });
+
+    for (const auto& [key, child] : sorted)
+    {
+        if (child.isLink)
+            stamps.push_back ({ child.file.getFullPathName(), linkStamp (child.file), true });
+
         if (child.isFolder)
         {
             // A link to a folder listed already (its own parent, say) would
@@ -320,20 +331,22 @@ void QV_PresetLibrary::savePreset (std::function<void (bool)> done)
 
 void QV_PresetLibrary::finishSave (const juce::File& file, std::function<void (bool)> done)
 {
-    if (! writePresetFile (target, file))
+    juce::String whyNot;
+    if (! writePresetFile (target, file, &whyNot))
     {
         // Nothing was saved: the edits are still unsaved, and the bar keeps
         // naming the preset that sounds.
-        dialogs.warn ("Preset not saved",
-                      "Subkarn could not write the preset to\n" + file.getFullPathName()
-                          + "\n\nThe folder may be read-only or the disk full. Your sound is unchanged: save it somewhere else.");
+        dialogs.warn ("Preset not saved", "Subkarn could not write the preset to\n" + shownPath (file) + "\n\n"
+                                              + sentence (whyNot) + " Your sound is unchanged: save it somewhere else.");
         if (done)
             done (false);
         return;
     }
 
-    // The next save dialog opens where this one worked.
-    settings.userPresetsPath = file.getFullPathName();
+    // The next save dialog opens where this one worked (a folder whose name
+    // is not UTF-8 cannot be kept in the settings).
+    if (isUtf8 (pathBytes (file)))
+        settings.userPresetsPath = file.getFullPathName();
     target.presetSaved (file);
     rebuild (settings.presetsPath);
     refresh();
@@ -414,8 +427,7 @@ void QV_PresetLibrary::resetPreset (std::function<void (bool)> done)
     }
     if (! file.existsAsFile())
     {
-        dialogs.warn ("Preset not reset", "The preset file is gone:\n" + file.getFullPathName()
-                                              + "\n\nYour sound is unchanged. Save it to keep it.");
+        dialogs.warn ("Preset not reset", "The preset file is gone:\n" + shownPath (file) + "\n\nYour sound is unchanged. Save it to keep it.");
         if (done)
             done (false);
         return;

@@ -162,7 +162,15 @@ private:
 
     std::vector<MenuNode> tree;
     juce::String scannedRoot;
-    std::vector<std::pair<juce::String, std::string>> stamps; // every listed folder and when it last changed
+    // Every listed folder and when it last changed, and every link in the
+    // tree and what it led to.
+    struct Stamp
+    {
+        juce::String path;
+        std::string stamp;
+        bool isLink = false;
+    };
+    std::vector<Stamp> stamps;
 
     // Answers of dialogs that outlive the library (the window closed while
     // one was open) find this token gone and do nothing.

@@ -1,8 +1,12 @@
 #include "services/settings/QV_PluginSettings.h"
 
+#include "services/documents/Diagnostics.h"
 #include "services/documents/DocumentFiles.h"
+#include "services/documents/FileNames.h"
 #include "services/documents/NumberText.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 const char* const QV_PluginSettings::productName = "Subkarn";
@@ -60,9 +64,15 @@ juce::File QV_PluginSettings::sharedFolder()
 juce::File QV_PluginSettings::platformSharedFolder()
 {
 #if JUCE_LINUX || JUCE_BSD
-    const auto dataHome = juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {});
-    if (dataHome.isNotEmpty() && juce::File::isAbsolutePath (dataHome))
-        return juce::File (dataHome);
+    // Read as bytes first: a folder name that is not UTF-8 must not reach
+    // JUCE's String.
+    if (const char* dataHome = std::getenv ("XDG_DATA_HOME"); dataHome != nullptr && dataHome[0] == '/')
+    {
+        if (quorvia::isUtf8 (dataHome, std::strlen (dataHome)))
+            return juce::File (juce::String::fromUTF8 (dataHome));
+        quorvia::logProblemOnce ("XDG_DATA_HOME", "Subkarn ignores XDG_DATA_HOME (\"" + juce::String (quorvia::printableBytes (dataHome))
+                                                      + "\"): it is not UTF-8 text. Its folders are in ~/.local/share instead.");
+    }
     return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".local/share");
 #else
     return juce::File::getSpecialLocation (juce::File::commonDocumentsDirectory);

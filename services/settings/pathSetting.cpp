@@ -1,6 +1,7 @@
 #include "services/settings/pathSetting.h"
 
 #include "lookandfeel/EmbeddedFonts.h"
+#include "services/documents/FileNames.h"
 #include "services/settings/SettingsLook.h"
 
 namespace quorvia
@@ -62,10 +63,20 @@ void pathSetting::buttonClicked (juce::Button* button)
 
     dialogs.chooseFolder ("Select new path...", juce::File::getSpecialLocation (juce::File::userHomeDirectory),
                           [safeThis = SafePointer<pathSetting> (this)] (std::optional<juce::File> folder) {
+                              if (safeThis == nullptr || ! folder.has_value() || *folder == juce::File())
+                                  return;
+                              // A name that is not UTF-8 cannot be kept in the settings document
+                              // (which would no longer read back) nor named to JUCE.
+                              const auto bytes = pathBytes (*folder);
+                              if (! isUtf8 (bytes))
+                              {
+                                  safeThis->dialogs.warn ("Folder not used", "The name of\n" + juce::String (printableBytes (bytes))
+                                                                                 + "\nis not UTF-8 text, which Subkarn cannot keep. Rename the folder and choose it again.");
+                                  return;
+                              }
                               // Kept as the settings store keeps folders: with the separator, so
                               // names joined to it later land inside the folder.
-                              if (safeThis != nullptr && folder.has_value() && *folder != juce::File())
-                                  safeThis->setPath (juce::File::addTrailingSeparator (folder->getFullPathName()));
+                              safeThis->setPath (juce::File::addTrailingSeparator (folder->getFullPathName()));
                           });
 }
 

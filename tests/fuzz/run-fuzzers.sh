@@ -3,8 +3,11 @@
 # sanitizers) and runs every fuzz_* target for a bounded time each.
 #
 #   tests/fuzz/run-fuzzers.sh [seconds-per-target] [build-folder]
+#   tests/fuzz/run-fuzzers.sh --runs N [build-folder] [target...]
 #
-# Defaults: 30 seconds, build-fuzz. Corpora are kept in
+# Defaults: 30 seconds, build-fuzz. With --runs, each target (or each one
+# named) runs exactly N inputs however long that takes: the long runs made
+# by hand before a release (see the README). Corpora are kept in
 # <build-folder>/fuzz-corpus/<target> so that longer runs build on shorter
 # ones; the inputs in tests/fuzz/corpus/<target> (past findings and a few
 # seeds) are run first every time. Findings land in
@@ -18,15 +21,26 @@ set -eu
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}halt_on_error=1"
 
-seconds=${1:-30}
-build=${2:-build-fuzz}
+limit=""
+if [ "${1:-}" = "--runs" ]; then
+    runs=${2:?--runs needs a number}
+    build=${3:-build-fuzz}
+    if [ $# -ge 3 ]; then shift 3; else shift $#; fi
+    limit="-runs=$runs"
+    named="$*"
+else
+    seconds=${1:-30}
+    build=${2:-build-fuzz}
+    limit="-max_total_time=$seconds"
+    named=""
+fi
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 jobs=${FUZZ_BUILD_JOBS:-2}
 
 cd "$source_dir"
 cmake --preset fuzz -B "$build" >/dev/null
 
-targets=$(cd tests/fuzz && ls fuzz_*.cpp | sed 's/\.cpp$//')
+targets=${named:-$(cd tests/fuzz && ls fuzz_*.cpp | sed 's/\.cpp$//')}
 # shellcheck disable=SC2086
 cmake --build "$build" --target $targets -j "$jobs"
 
@@ -38,11 +52,11 @@ for target in $targets; do
     seeds="tests/fuzz/corpus/$target"
     [ -d "$seeds" ] || seeds=""
     log="$build/fuzz-$target.log"
-    echo "== $target: $seconds s"
+    echo "== $target: ${limit#-}"
     # New inputs go to the first folder only; the seeds stay as they are.
     # shellcheck disable=SC2086
     if ! "$build/tests/fuzz/$target" "$corpus" $seeds \
-            -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+            "$limit" -timeout=10 -rss_limit_mb=2048 \
             -artifact_prefix="$findings/" -print_final_stats=1 2>"$log"; then
         echo "!! $target found a problem; see $log and $findings"
         tail -n 40 "$log"

@@ -34,17 +34,22 @@ TEST_F (ClapTest, EntryAndFactoryAnswerAsAHostExpects)
     EXPECT_EQ (d->features[2], nullptr);
 }
 
-TEST_F (ClapTest, WrongPluginIdPrintsTheWarningAndCreatesNothing)
+// The warning goes to standard error: standard output belongs to the host
+// (a scanner's answer, an in-process validator's report).
+TEST_F (ClapTest, WrongPluginIdPrintsTheWarningOnStandardErrorAndCreatesNothing)
 {
     host::Host h;
     for (const char* wrong : { "com.quorvia.subkarm", "com.quorvia.subkarnX", "" })
     {
         ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
         const auto* plugin = library->factory()->create_plugin (library->factory(), h.clapHost(), wrong);
+        const auto printedOnError = ::testing::internal::GetCapturedStderr();
         const auto printed = ::testing::internal::GetCapturedStdout();
         EXPECT_EQ (plugin, nullptr);
-        EXPECT_EQ (printed, std::string ("Warning: CLAP asked for plugin_id '") + wrong
-                                + "' and JuceCLAPWrapper ID is 'com.quorvia.subkarn'\n");
+        EXPECT_EQ (printed, "");
+        EXPECT_EQ (printedOnError, std::string ("Warning: CLAP asked for plugin_id '") + wrong
+                                       + "' and JuceCLAPWrapper ID is 'com.quorvia.subkarn'\n");
     }
 }
 

@@ -166,29 +166,72 @@ TEST_F (ClapTest, BadStateIsRefusedAndTheCurrentStateStays)
         nested += "<Subkarn_Preset>";
     const std::string good = "<Subkarn_Preset Mix=\"0.9\" Dry=\"0.1\"/>";
 
-    const std::vector<std::pair<const char*, std::vector<std::uint8_t>>> bad = {
-        { "empty", {} },
-        { "three bytes", { 'V', 'C', '2' } },
-        { "another magic", { 'N', 'O', 'P', 'E', 4, 0, 0, 0, '<', 'a', '/', '>' } },
-        { "nested", wrappedState (nested) },
-        { "processing instruction", wrappedState ("<?pi x?><Subkarn_Preset Mix=\"0.9\"/>") },
-        { "truncated", wrappedState (good.substr (0, good.size() / 2)) },
-        { "another root", wrappedState ("<Other Mix=\"0.9\"/>") },
+    struct Bad
+    {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        const char* says;
     };
-    for (const auto& [what, bytes] : bad)
+    const Bad bad[] = {
+        { "empty", {}, "empty or too short" },
+        { "three bytes", { 'V', 'C', '2' }, "empty or too short" },
+        { "another magic", { 'N', 'O', 'P', 'E', 4, 0, 0, 0, '<', 'a', '/', '>' }, "not a Subkarn state" },
+        { "nested", wrappedState (nested), "not a readable Subkarn document" },
+        { "processing instruction", wrappedState ("<?pi x?><Subkarn_Preset Mix=\"0.9\"/>"), "not a readable Subkarn document" },
+        { "truncated", wrappedState (good.substr (0, good.size() / 2)), "not a readable Subkarn document" },
+        { "another root", wrappedState ("<Other Mix=\"0.9\"/>"), "another plug-in's document" },
+        { "over 16 MB", std::vector<std::uint8_t> ((16u << 20) + 1, ' '), "larger than 16 MB" },
+    };
+    for (const auto& [what, bytes, says] : bad)
     {
         h.logLines.clear();
         EXPECT_FALSE (instance->loadState (bytes)) << what;
         ASSERT_EQ (h.logLines.size(), 1u) << what;
         EXPECT_EQ (h.logLines[0].severity, CLAP_LOG_WARNING) << what;
-        EXPECT_NE (h.logLines[0].message.find ("did not load"), std::string::npos) << h.logLines[0].message;
+        EXPECT_NE (h.logLines[0].message.find ("did not load the project's state: "), std::string::npos) << h.logLines[0].message;
+        EXPECT_NE (h.logLines[0].message.find (says), std::string::npos) << h.logLines[0].message;
         EXPECT_DOUBLE_EQ (instance->value (hashId ("MIX")), 0.4f) << what;
+    }
+
+    // Streams that give nothing to read, or fail part-way.
+    const auto* state = instance->extension<clap_plugin_state_t> (CLAP_EXT_STATE);
+    clap_istream_t failing {};
+    failing.read = [] (const clap_istream_t*, void*, uint64_t) -> int64_t { return -1; };
+    clap_istream_t noReader {};
+    const std::pair<const clap_istream_t*, const char*> streams[] = {
+        { nullptr, "the host gave no stream" },
+        { &noReader, "the host gave no stream" },
+        { &failing, "the host's stream failed after 0 bytes" },
+    };
+    for (const auto& [stream, says] : streams)
+    {
+        h.logLines.clear();
+        EXPECT_FALSE (state->load (instance->get(), stream)) << says;
+        ASSERT_EQ (h.logLines.size(), 1u) << says;
+        EXPECT_NE (h.logLines[0].message.find (says), std::string::npos) << h.logLines[0].message;
     }
 
     h.logLines.clear();
     EXPECT_TRUE (instance->loadState (wrappedState (good)));
     EXPECT_TRUE (h.logLines.empty());
     EXPECT_DOUBLE_EQ (instance->value (hashId ("MIX")), 0.9f);
+}
+
+// A host without a log still gets the reason where a person can read it:
+// standard error, never standard output (the host's).
+TEST_F (ClapTest, ARefusedStateWithoutAHostLogGoesToStandardError)
+{
+    host::HostOptions noLog;
+    noLog.log = false;
+    host::Host h (noLog);
+    auto instance = create (h);
+
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE (instance->loadState (std::vector<std::uint8_t> ((16u << 20) + 1, ' ')));
+    const auto err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ (::testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ (err, "Subkarn did not load the project's state: the saved state is larger than 16 MB, far more than a Subkarn state.\n");
 }
 
 TEST_F (ClapTest, NonFiniteHostValuesNeverReachTheParameter)

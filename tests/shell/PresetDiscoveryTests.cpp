@@ -9,6 +9,7 @@
 #include <dirent.h>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <thread>
 #include <tuple>
 #include <unistd.h>
@@ -301,4 +302,116 @@ TEST_F (PresetDiscoveryTest, RemoteControlsPageListsTheEightControlsInThePedalsO
         EXPECT_EQ (page.param_ids[i], hashId (order[i])) << order[i];
         EXPECT_TRUE (std::any_of (params.begin(), params.end(), [&] (const host::ParamInfo& p) { return p.id == page.param_ids[i]; }));
     }
+}
+
+//==============================================================================
+// Hostile trees: names that are not UTF-8, links back into the tree, more
+// folders than the collections a host is told about.
+
+// A folder unpacked from an old zip archive has a Latin-1 name. JUCE's File
+// takes the wrong parent for a path through it and walked up forever: the
+// host died with the indexer. Such files are left out, with a line on
+// standard error (an indexer has no log), and the crawl goes on.
+TEST_F (PresetDiscoveryTest, NamesThatAreNotUtf8AreLeftOutAndTheCrawlGoesOn)
+{
+    const std::string latin1[] = { "Caf\xe9 folder/Inside.qvp", "Bass f\xfcr Anf\xe4nger/Deep.qvp", "x\xff/In.qvp",
+                                   "User/Gr\xfc\xdf.qvp" };
+    for (const auto& name : latin1)
+        write (root / name, preset ("Latin", 0.5));
+
+    ::testing::internal::CaptureStderr();
+    const auto index = host::indexPresets (discovery());
+    for (const auto& name : latin1)
+    {
+        host::PresetIndex direct;
+        EXPECT_TRUE (host::describeFile (discovery(), (root / name).string(), direct));
+        EXPECT_TRUE (direct.presets.empty());
+        EXPECT_TRUE (direct.errors.empty());
+    }
+    const auto err = ::testing::internal::GetCapturedStderr();
+
+    EXPECT_TRUE (index.errors.empty()) << index.errors.front();
+    EXPECT_EQ (index.presets.size(), 5u);
+    EXPECT_EQ (index.collections.size(), 4u);
+    for (const char* shown : { "Caf\\xE9 folder/Inside.qvp\"", "Bass f\\xFCr Anf\\xE4nger/Deep.qvp\"", "x\\xFF/In.qvp\"", "Gr\\xFC\\xDF.qvp\"" })
+        EXPECT_NE (err.find (shown), std::string::npos) << shown << " in\n"
+                                                        << err;
+
+    // Loading such a file through preset-load says why instead.
+    host::Host h;
+    auto instance = create (h);
+    const auto path = (root / latin1[0]).string();
+    EXPECT_FALSE (presetLoad (*instance)->from_location (instance->get(), CLAP_PRESET_DISCOVERY_LOCATION_FILE, path.c_str(), nullptr));
+    ASSERT_EQ (h.presetLoadErrors.size(), 1u);
+    EXPECT_EQ (h.presetLoadErrors[0].osError, EILSEQ);
+    EXPECT_NE (h.presetLoadErrors[0].message.find ("not UTF-8"), std::string::npos) << h.presetLoadErrors[0].message;
+}
+
+// "Self -> ." and "User/Up -> .." lead back into the tree: no collection of
+// their own, and a preset reached through them is reported only where it
+// really is, so no host lists the factory presets again as user presets.
+// A link out of the tree is a collection like any folder.
+TEST_F (PresetDiscoveryTest, LinksBackIntoTheTreeAreNotDeclaredAgain)
+{
+    fs::create_directory_symlink (root, root / "Self");
+    fs::create_directory_symlink (root, root / "User" / "Up");
+    const auto elsewhere = dataHome / "Elsewhere";
+    write (elsewhere / "Shared.qvp", preset ("Shared", 0.5));
+    fs::create_directory_symlink (elsewhere, root / "Cloud");
+
+    const auto index = host::indexPresets (discovery());
+    EXPECT_TRUE (index.errors.empty()) << index.errors.front();
+    std::vector<std::string> collections;
+    for (const auto& c : index.collections)
+        collections.push_back (c.id);
+    std::sort (collections.begin(), collections.end());
+    EXPECT_EQ (collections, (std::vector<std::string> { "Cloud", "Factory", "Factory/Bass", "User", "User/Live" }));
+
+    std::vector<std::string> files;
+    for (const auto& p : index.presets)
+        files.push_back (fs::path (p.file).lexically_relative (root).string() + " " + p.collection);
+    std::sort (files.begin(), files.end());
+    EXPECT_EQ (files, (std::vector<std::string> { "Cloud/Shared.qvp Cloud", "Factory/00 - INIT.qvp Factory",
+                                                  "Factory/Bass/Deep Sub.qvp Factory/Bass", "Loose.qvp ",
+                                                  "User/Live/Überoktave – ñ.qvp User/Live", "User/Mine.qvp User" }));
+
+    // A host that follows every link asks about the same files again; so
+    // it does through a link to a folder beside it (a host that walks each
+    // real folder once could reach that one through either path first, so
+    // it is not crawled here).
+    fs::create_directory_symlink (root / "Factory", root / "User" / "Again");
+    for (const char* twice : { "Self/Factory/00 - INIT.qvp", "User/Up/Loose.qvp", "User/Again/Bass/Deep Sub.qvp", "Self/Self/User/Mine.qvp" })
+    {
+        host::PresetIndex direct;
+        EXPECT_TRUE (host::describeFile (discovery(), (root / twice).string(), direct)) << twice;
+        EXPECT_TRUE (direct.presets.empty()) << twice;
+    }
+}
+
+// More sub-folders than the host is told about as collections: the presets
+// in the others are reported without one, never with a collection the host
+// never heard of.
+TEST_F (PresetDiscoveryTest, PresetsNameOnlyTheCollectionsThatWereDeclared)
+{
+    for (int i = 0; i < 1010; ++i)
+        write (root / "Many" / ("Pack " + std::to_string (i)) / "P.qvp", preset ("P", 0.5));
+
+    const auto index = host::indexPresets (discovery());
+    EXPECT_TRUE (index.errors.empty()) << index.errors.front();
+    std::set<std::string> declared;
+    for (const auto& c : index.collections)
+        declared.insert (c.id);
+    EXPECT_EQ (declared.size(), 1000u);
+    EXPECT_EQ (index.presets.size(), 1015u);
+
+    size_t withCollection = 0;
+    for (const auto& p : index.presets)
+    {
+        if (p.collection.empty())
+            continue;
+        ++withCollection;
+        EXPECT_EQ (declared.count (p.collection), 1u) << p.file << " names " << p.collection;
+    }
+    // The five presets at the top and in the first folders keep theirs.
+    EXPECT_GE (withCollection, 990u);
 }

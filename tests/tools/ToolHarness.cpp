@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -75,6 +76,13 @@ int Scratch::start (const std::string& program, const std::vector<std::string>& 
             ::_exit (126);
         ::setenv ("HOME", homePath.c_str(), 1);
         ::setenv ("XDG_DATA_HOME", dataPath.c_str(), 1);
+        if (fileSizeLimit > 0)
+        {
+            struct rlimit limit = {};
+            ::getrlimit (RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = static_cast<rlim_t> (fileSizeLimit);
+            ::setrlimit (RLIMIT_FSIZE, &limit);
+        }
         ::execv (program.c_str(), argv.data());
         ::_exit (127);
     }

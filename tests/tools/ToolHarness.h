@@ -43,8 +43,13 @@ public:
 
     juce::File home() const { return dir.getChildFile ("home"); }
 
+    // Programs started from now on may not write a file past this many
+    // bytes (0: no limit), as on a disk that is about to be full.
+    void limitFileSize (long bytes) noexcept { fileSizeLimit = bytes; }
+
 private:
     juce::File dir;
+    long fileSizeLimit = 0;
 };
 
 struct Audio

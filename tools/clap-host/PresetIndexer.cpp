@@ -1,6 +1,7 @@
 #include "tools/clap-host/PresetIndexer.h"
 
 #include <filesystem>
+#include <set>
 #include <functional>
 #include <thread>
 
@@ -172,10 +173,21 @@ PresetIndex indexPresets (const clap_preset_discovery_factory_t& factory)
         {
             if (location.kind != CLAP_PRESET_DISCOVERY_LOCATION_FILE)
                 continue;
+            // Links are followed as a careful host follows them: into each
+            // real folder once, so a link back up the tree ends the walk
+            // there instead of going round until the path is too long.
             std::error_code error;
+            std::set<fs::path> visited { fs::canonical (location.location, error) };
             const auto options = fs::directory_options::follow_directory_symlink | fs::directory_options::skip_permission_denied;
             for (fs::recursive_directory_iterator it (location.location, options, error), end; ! error && it != end; it.increment (error))
             {
+                std::error_code ignored;
+                if (it->is_directory (ignored))
+                {
+                    if (! visited.insert (fs::canonical (it->path(), ignored)).second)
+                        it.disable_recursion_pending();
+                    continue;
+                }
                 if (! it->is_regular_file())
                     continue;
                 const auto extension = it->path().extension().string();

@@ -5,10 +5,12 @@
 
 #include "processor/HostStateRestore.h"
 #include "services/documents/DocumentFiles.h"
+#include "services/documents/FileNames.h"
 #include "services/presets/PresetFiles.h"
 #include "tools/clap-host/ClapHost.h"
 #include "tools/render/CommandLine.h"
-#include "tools/render/DemoRiff.h"
+#include "tools/render/InputAudio.h"
+#include "tools/render/OutputLevel.h"
 #include "tools/render/PendingFile.h"
 #include "tools/render/PluginParameters.h"
 #include "tools/render/Spectrogram.h"
@@ -46,82 +48,6 @@ constexpr std::int64_t rampStepSamples = 32; // automation ramps are sent in ste
 constexpr std::int64_t mainLoopEveryBlocks = 64;
 
 //==============================================================================
-// The audio to render: a file, or the demo riff.
-struct Source
-{
-    double sampleRate = 0.0;
-    int channels = 0;
-    std::int64_t length = 0;
-    std::string title;
-    std::unique_ptr<juce::AudioFormatReader> reader;
-    std::vector<float> demo;
-
-    void read (std::int64_t start, int count, float* const* destination) const
-    {
-        if (reader != nullptr)
-            reader->read (destination, channels, start, count);
-        else
-            std::copy_n (demo.begin() + static_cast<std::ptrdiff_t> (start), count, destination[0]);
-    }
-};
-
-bool isReadableFile (const std::string& path, std::string& why)
-{
-    struct stat st = {};
-    if (::stat (path.c_str(), &st) != 0)
-    {
-        why = "input not found: " + path;
-        return false;
-    }
-    if (S_ISDIR (st.st_mode))
-    {
-        why = "input is a folder, not an audio file: " + path;
-        return false;
-    }
-    if (::access (path.c_str(), R_OK) != 0)
-    {
-        why = "cannot read input (permission denied): " + path;
-        return false;
-    }
-    return true;
-}
-
-Source openSource (const Options& o, juce::AudioFormatManager& formats)
-{
-    Source s;
-    if (o.input.empty())
-    {
-        s.demo = makeDemoRiff();
-        s.sampleRate = demoSampleRate;
-        s.channels = 1;
-        s.length = static_cast<std::int64_t> (s.demo.size());
-        s.title = "INPUT: DEMO RIFF";
-        return s;
-    }
-
-    std::string why;
-    if (! isReadableFile (o.input, why))
-        throw Refusal (why);
-    const juce::File file (juce::File::getCurrentWorkingDirectory().getChildFile (o.input));
-    s.reader.reset (formats.createReaderFor (file));
-    if (s.reader == nullptr)
-        throw Refusal ("cannot read " + o.input + ": not a WAV, FLAC, AIFF or Ogg Vorbis file, or damaged");
-    if (s.reader->numChannels != 1 && s.reader->numChannels != 2)
-        throw Refusal (o.input + " has " + std::to_string (s.reader->numChannels)
-                       + " channels; Subkarn renders mono or stereo");
-    if (s.reader->sampleRate < 8000.0 || s.reader->sampleRate > 768000.0)
-        throw Refusal (o.input + " has an unusable sample rate (" + std::to_string (s.reader->sampleRate) + " Hz)");
-    if (s.reader->lengthInSamples <= 0)
-        throw Refusal (o.input + " holds no audio");
-
-    s.sampleRate = s.reader->sampleRate;
-    s.channels = static_cast<int> (s.reader->numChannels);
-    s.length = s.reader->lengthInSamples;
-    s.title = "INPUT: " + file.getFileName().toStdString();
-    return s;
-}
-
-//==============================================================================
 // Output formats by extension.
 std::unique_ptr<juce::AudioFormat> formatFor (const juce::File& file)
 {
@@ -157,6 +83,29 @@ void checkWritableTarget (const std::string& path, const char* what)
         throw Refusal (std::string (what) + " is a folder: " + path);
     if (! file.getParentDirectory().isDirectory())
         throw Refusal (std::string (what) + " folder does not exist: " + file.getParentDirectory().getFullPathName().toStdString());
+}
+
+// JUCE's files take their names for UTF-8: the bytes of another encoding
+// ("Caf\xe9" from an old zip archive) would name some other file.
+void checkPathsAreText (const Options& o)
+{
+    const std::pair<const char*, const std::string*> paths[] = {
+        { "input", &o.input },
+        { "-o", &o.output },
+        { "--spectrogram", &o.spectrogram },
+        { "--plugin", &o.plugin },
+        { "--preset", &o.preset },
+        { "--load-state", &o.loadState },
+        { "--save-state", &o.saveState },
+    };
+    for (const auto& [what, path] : paths)
+        if (! quorvia::isUtf8 (*path))
+            throw Refusal (std::string (what) + ": the path " + quorvia::printableBytes (*path)
+                           + " is not UTF-8 text; rename it or link to it under a UTF-8 name");
+
+    char cwd[4096];
+    if (::getcwd (cwd, sizeof (cwd)) != nullptr && ! quorvia::isUtf8 (std::string (cwd)))
+        throw Refusal ("the current folder " + quorvia::printableBytes (cwd) + " is not named in UTF-8; run from another folder");
 }
 
 void checkOutputs (const Options& o)
@@ -420,6 +369,14 @@ void installInterruptHandlers()
     ::sigaction (SIGINT, &action, nullptr);
     ::sigaction (SIGTERM, &action, nullptr);
     ::sigaction (SIGHUP, &action, nullptr);
+
+    // A file-size limit (ulimit -f) then fails the write with "File too
+    // large", which the render reports, instead of killing the process
+    // with a partial file left behind.
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset (&ignore.sa_mask);
+    ::sigaction (SIGXFSZ, &ignore, nullptr);
 }
 
 void listParameters (const PluginParameters& params)
@@ -466,6 +423,7 @@ int run (const std::vector<std::string>& args)
         std::fputs (usageText().c_str(), stdout);
         return 0;
     }
+    checkPathsAreText (o);
     if (! o.listParameters)
         checkOutputs (o);
 
@@ -554,18 +512,29 @@ int run (const std::vector<std::string>& args)
     }
     const auto latency = static_cast<std::int64_t> (instance.latency());
 
+    // Every output is written in full and checked before any of them takes
+    // its name: a run that fails leaves nothing behind.
+    std::vector<std::unique_ptr<PendingFile>> finished;
+    const auto commitAll = [&finished] {
+        for (auto& file : finished)
+            file->commit();
+        for (auto& file : finished)
+            std::printf ("wrote %s\n", file->target().getFullPathName().toRawUTF8());
+    };
+
     if (! o.saveState.empty())
     {
         std::vector<std::uint8_t> bytes;
         if (! instance.saveState (bytes))
             throw Refusal ("the plug-in would not give its state");
-        PendingFile file (absolute (o.saveState));
-        file.write (bytes.data(), bytes.size());
-        file.commit();
-        std::printf ("wrote %s\n", absolute (o.saveState).getFullPathName().toRawUTF8());
+        finished.push_back (std::make_unique<PendingFile> (absolute (o.saveState)));
+        finished.back()->write (bytes.data(), bytes.size());
     }
     if (o.output.empty() && o.spectrogram.empty() && ! o.bench)
+    {
+        commitAll();
         return 0;
+    }
 
     // Output file, written under a temporary name until complete.
     std::unique_ptr<PendingFile> audioFile;
@@ -595,6 +564,7 @@ int run (const std::vector<std::string>& args)
     // The output is the plug-in's output `latency` samples later: that many
     // are dropped at the start and as many of silence flushed at the end.
     ProgressBar progress;
+    OutputLevel level;
     const auto total = source.length + latency;
     std::vector<const float*> outputs (static_cast<size_t> (source.channels));
     std::vector<float*> inputs (static_cast<size_t> (source.channels));
@@ -635,8 +605,13 @@ int run (const std::vector<std::string>& args)
         {
             for (size_t c = 0; c < io.size(); ++c)
                 outputs[c] = io[c].data() + skip;
-            if (writer != nullptr && ! writer->writeFromFloatArrays (outputs.data(), source.channels, count))
-                throw Refusal ("cannot write " + o.output + " (disk full?)");
+            if (writer != nullptr)
+            {
+                if (! writer->writeFromFloatArrays (outputs.data(), source.channels, count))
+                    throw Refusal ("cannot write " + o.output + ": "
+                                   + (audioFile->failure().empty() ? std::string ("the audio writer failed") : audioFile->failure()));
+                level.add (outputs.data(), source.channels, count);
+            }
             if (picture)
                 for (int i = skip; i < frames; ++i)
                 {
@@ -664,21 +639,38 @@ int run (const std::vector<std::string>& args)
 
     if (writer != nullptr)
     {
-        writer.reset(); // completes the file's header
-        audioFile->commit();
-        std::printf ("wrote %s\n", audioFile->target().getFullPathName().toRawUTF8());
+        writer.reset(); // completes the file's header, then closes (and checks) the file
+        if (! audioFile->failure().empty())
+            throw Refusal ("cannot write " + o.output + ": " + audioFile->failure());
+        finished.push_back (std::move (audioFile));
     }
 
     if (picture)
     {
         const auto image = drawSpectrograms (inputMono, outputMono, source.sampleRate, source.title, describeSettings (params));
-        PendingFile file (absolute (o.spectrogram));
-        auto stream = file.openStream();
-        if (! juce::PNGImageFormat().writeImageToStream (image, *stream))
-            throw Refusal ("cannot write " + o.spectrogram);
-        stream.reset();
-        file.commit();
-        std::printf ("wrote %s\n", file.target().getFullPathName().toRawUTF8());
+        auto file = std::make_unique<PendingFile> (absolute (o.spectrogram));
+        {
+            // JUCE's PNG writer does not look at its stream's errors; the
+            // stream keeps them.
+            auto stream = file->openStream();
+            const bool encoded = juce::PNGImageFormat().writeImageToStream (image, *stream);
+            stream.reset();
+            if (! file->failure().empty())
+                throw Refusal ("cannot write " + o.spectrogram + ": " + file->failure());
+            if (! encoded)
+                throw Refusal ("cannot write " + o.spectrogram + ": the picture could not be encoded");
+        }
+        finished.push_back (std::move (file));
+    }
+
+    commitAll();
+    if (! o.output.empty())
+    {
+        const auto gain = params.find ("ogain");
+        const auto report = level.report (o.output, o.floatOutput,
+                                          gain != nullptr ? params.instance().valueText (gain->id, params.instance().value (gain->id)) : std::string());
+        if (! report.empty())
+            std::fprintf (stderr, "subkarn-render: %s\n", report.c_str());
     }
 
     if (o.bench)

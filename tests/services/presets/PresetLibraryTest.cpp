@@ -1,10 +1,15 @@
 #include "tests/services/settings/SettingsTestHelpers.h"
 
 #include "processor/SubkarnAudioProcessor.h"
+#include "services/documents/Diagnostics.h"
 #include "services/presets/PresetFiles.h"
 #include "services/presets/QV_PresetLibrary.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -491,6 +496,9 @@ TEST_F (PresetLibrary, ACancelledOrFailedSaveChangesNothing)
     ASSERT_EQ (dialogs.warned.size(), 1);
     EXPECT_TRUE (dialogs.warned[0].startsWith ("Preset not saved | Subkarn could not write the preset to\n" + existing.getFullPathName()))
         << dialogs.warned[0];
+    // The cause in the system's words, not a guess.
+    EXPECT_TRUE (dialogs.warned[0].contains ("\n\nWriting \"" + existing.getFullPathName() + "\" failed: File too large. Your sound is unchanged"))
+        << dialogs.warned[0];
     EXPECT_EQ (existing.loadFileAsString(), before);
     EXPECT_EQ (presets.getNumberOfChildFiles (juce::File::findFiles), 1); // no temporary left behind
     EXPECT_EQ (library->getText(), "a*");
@@ -704,5 +712,122 @@ TEST_F (PresetLibrary, ANewInstanceStartsFromTheInitialPresetOfASubFolder)
         EXPECT_FLOAT_EQ (fresh->dryParameter->getValue(), c.expectedDry);
         EXPECT_EQ (fresh->loadedPreset().name, c.expectedName);
         EXPECT_FALSE (fresh->loadedPreset().modified);
+    }
+}
+
+//==============================================================================
+// Folders unpacked from old zip archives carry Latin-1 names ("Caf\xe9")
+// that are not UTF-8. JUCE cannot hold them (its File takes the wrong
+// parent), so the tree, the start-up preset and saves handle them as bytes:
+// listed nowhere, logged once, written where the user chose.
+namespace
+{
+std::string rawPath (const juce::File& folder, const char* relative)
+{
+    return folder.getFullPathName().toStdString() + "/" + relative;
+}
+
+void writeRawPreset (const std::string& path, const char* name, float dry)
+{
+    std::filesystem::create_directories (std::filesystem::path (path).parent_path());
+    std::ofstream (path, std::ios::binary) << presetText (name, dry);
+}
+} // namespace
+
+TEST_F (PresetLibrary, NamesThatAreNotUtf8AreLeftOutOfTheTreeAndLoggedOnce)
+{
+    addPreset ("Bass/b.qvp");
+    writeRawPreset (rawPath (presets, "Caf\xe9/00 - INIT.qvp"), "00 - INIT", 0.9f);
+    writeRawPreset (rawPath (presets, "Bass f\xfcr Anf\xe4nger/c.qvp"), "c", 0.9f);
+    writeRawPreset (rawPath (presets, "Bass/x\xff.qvp"), "x", 0.9f);
+    addPreset ("Factory/00 - INIT.qvp", 0.25f);
+
+    juce::StringArray logged;
+    quorvia::ScopedLogSink sink ([&logged] (const juce::String& line) { logged.add (line); });
+    openWindow();
+
+    // The start-up preset comes from the folder JUCE can name.
+    EXPECT_FLOAT_EQ (dry(), 0.25f);
+    EXPECT_EQ (describe (library->buildPopup()),
+               juce::StringArray ({ "[Bass]", "  1 b", "[Factory]", "  2 00 - INIT +", "---", "-1 Open presets folder" }));
+    library->rebuild (library->rootPath);
+    library->buildPopup();
+
+    logged.sort (true);
+    ASSERT_EQ (logged.size(), 3) << logged.joinIntoString ("\n");
+    EXPECT_TRUE (logged[0].contains ("Bass f\\xFCr Anf\\xE4nger\": its name is not UTF-8 text")) << logged[0];
+    EXPECT_TRUE (logged[1].contains ("Bass/x\\xFF.qvp\"")) << logged[1];
+    EXPECT_TRUE (logged[2].contains ("Caf\\xE9\"")) << logged[2];
+}
+
+TEST_F (PresetLibrary, SavingIntoAFolderWhoseNameIsNotUtf8WritesThePresetThere)
+{
+    addPreset ("a.qvp", 0.1f);
+    const auto folder = rawPath (presets, "Caf\xe9");
+    std::filesystem::create_directories (folder);
+    openWindow();
+    library->menuItemChosen (1);
+    processor->dryParameter->setValue (0.75f);
+
+    // The chooser's answer holds the folder's bytes.
+    dialogs.saveAnswer = juce::File (juce::String::fromUTF8 ((folder + "/Mine.qvp").c_str()));
+    ASSERT_TRUE (save()) << dialogs.warned.joinIntoString ("\n");
+
+    EXPECT_TRUE (dialogs.warned.isEmpty());
+    // Read as bytes: JUCE cannot name the folder.
+    std::string text;
+    if (auto* f = std::fopen ((folder + "/Mine.qvp").c_str(), "rb"))
+    {
+        char buffer[4096];
+        for (size_t got; (got = std::fread (buffer, 1, sizeof (buffer), f)) > 0;)
+            text.append (buffer, got);
+        std::fclose (f);
+    }
+    EXPECT_NE (text.find ("presetName=\"Mine\""), std::string::npos) << text;
+    EXPECT_NE (text.find ("Dry=\"0.75\""), std::string::npos) << text;
+    EXPECT_EQ (std::distance (std::filesystem::directory_iterator (folder), {}), 1); // no temporary left
+    EXPECT_EQ (library->getText(), "Mine");
+    EXPECT_EQ (processor->loadedPreset().name, "Mine");
+}
+
+// The menu keeps its listing until something in the tree changes. A link's
+// target can change without its folder's time moving: a synced folder that
+// arrives after the menu was listed, a file that became a folder.
+TEST_F (PresetLibrary, ALinkWhoseTargetAppearsOrChangesLaterIsListedAgain)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (const juce::File& target)> before; // what the link leads to when listed
+        std::function<void (const juce::File& target)> after;
+    };
+    const auto presetIn = [] (const juce::File& folder) { ScratchFolder::write (folder.getChildFile ("c.qvp"), presetText ("c", 0.3f)); };
+    const Case cases[] = {
+        { "a folder that appears later", [] (const juce::File&) {}, presetIn },
+        { "a file replaced by a folder", [] (const juce::File& target) { ScratchFolder::write (target, "a file"); },
+          [presetIn] (const juce::File& target) {
+              target.deleteFile();
+              presetIn (target);
+          } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        presets.deleteRecursively();
+        addPreset ("a.qvp");
+        const auto target = scratch.root().getChildFile ("Cloud Drive");
+        target.deleteRecursively();
+        c.before (target);
+        ASSERT_EQ (::symlink (target.getFullPathName().toRawUTF8(), presets.getChildFile ("Cloud").getFullPathName().toRawUTF8()), 0);
+        // Old enough for the listing to be kept.
+        ASSERT_TRUE (presets.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::hours (1)));
+        library.reset();
+        openWindow();
+        EXPECT_EQ (describe (library->buildPopup()), juce::StringArray ({ "1 a", "---", "-1 Open presets folder" }));
+
+        c.after (target);
+        EXPECT_EQ (describe (library->buildPopup()),
+                   juce::StringArray ({ "1 a", "[Cloud]", "  2 c", "---", "-1 Open presets folder" }));
     }
 }

@@ -198,6 +198,15 @@ TEST_F (SettingsWindowTest, ChosenFoldersAndSwitchesAreStoredOnlyBySave)
     click (panel.irRow.browseButton);
     EXPECT_EQ (panel.irRow.getPath(), scratch.root().getChildFile ("Moved/IR").getFullPathName() + "/");
 
+    // So does a folder whose name is not UTF-8 (Latin-1 from an old zip
+    // archive): the settings document could not keep it. The user hears why.
+    dialogs.folderAnswer = juce::File (juce::String::fromUTF8 ((scratch.root().getFullPathName().toStdString() + "/Caf\xe9 Bass").c_str()));
+    click (panel.irRow.browseButton);
+    EXPECT_EQ (panel.irRow.getPath(), scratch.root().getChildFile ("Moved/IR").getFullPathName() + "/");
+    ASSERT_EQ (dialogs.warned.size(), 1);
+    EXPECT_TRUE (dialogs.warned[0].startsWith ("Folder not used | The name of\n" + scratch.root().getFullPathName() + "/Caf\\xE9 Bass\nis not UTF-8 text"))
+        << dialogs.warned[0];
+
     click (panel.legacySwitch);
     click (panel.newsSwitch);
     click (panel.sizeSwitch);
