@@ -1,10 +1,14 @@
 // Opening the editor (construction to its first full paint) and one 50 ms
-// refresh tick, both on the message thread. Targets: under 150 ms to open,
-// under 1 ms per tick. Pictures and typefaces are decoded once per process,
-// so the first open is reported apart from the ones after it.
+// refresh tick, both on the message thread, with a library of 5000 presets
+// in the presets folder. Targets: under 100 ms for the first open in a
+// process (take the median of five runs of the program: each process has
+// one first open), under 1 ms per tick. Pictures and typefaces are decoded
+// once per process, so the first open is reported apart from the ones
+// after it.
 
 #include "editor/SubkarnAudioProcessorEditor.h"
 #include "processor/SubkarnAudioProcessor.h"
+#include "bench/PresetTree.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -64,6 +68,11 @@ int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     benchmark::Initialize (&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments (argc, argv))
+        return 1;
+    // The library the editor would list, were it to list it on opening.
+    subkarn::bench::PresetTree tree;
+    QV_PluginSettings::setSharedFolderOverride (tree.root);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -135,10 +136,57 @@ juce::PopupMenu QV_PresetLibrary::buildPopup()
 
 void QV_PresetLibrary::scanTree()
 {
+    // Another tree shares nothing with the one listed before.
+    if (scannedRoot != rootPath)
+        folderListings.clear();
     tree.clear();
     stamps.clear();
     scannedRoot = rootPath;
     listFolder (tree, fileFromStoredPath (rootPath));
+
+    // Folders that left the tree are forgotten.
+    std::set<juce::String> listed;
+    for (const auto& stamp : stamps)
+        if (! stamp.isLink)
+            listed.insert (stamp.path);
+    for (auto it = folderListings.begin(); it != folderListings.end();)
+        it = listed.count (it->first) != 0 ? std::next (it) : folderListings.erase (it);
+}
+
+const std::vector<FolderEntry>& QV_PresetLibrary::entriesOf (const juce::File& folder, const std::string& stamp)
+{
+    auto& listing = folderListings[folder.getFullPathName()];
+    if (! stamp.empty() && stamp == listing.stamp)
+    {
+        // The folder's own entries are as they were; what a link in it leads
+        // to may not be (a synced folder that arrived, a file that became a
+        // folder), and costs one look per link.
+        for (auto& entry : listing.entries)
+            if (entry.isLink)
+                entry.isFolder = entry.file.isDirectory();
+        return listing.entries;
+    }
+
+    // A name that is not UTF-8 is left out (and logged) by the listing:
+    // JUCE cannot hold it. Siblings share their folder's path, so sorting
+    // them by "/" + name gives PresetPathOrder's order of their full paths
+    // without comparing the shared part again and again, which halves the
+    // time a big tree takes to list.
+    struct Sorted
+    {
+        juce::String key;
+        FolderEntry entry;
+    };
+    std::vector<Sorted> sorted;
+    for (auto& entry : visibleFolderEntries (folder))
+        sorted.push_back ({ "/" + entry.file.getFileName(), std::move (entry) });
+    std::sort (sorted.begin(), sorted.end(), [] (const Sorted& a, const Sorted& b) { return a.key.compareNatural (b.key, false) < 0; });
+
+    listing.stamp = stamp;
+    listing.entries.clear();
+    for (auto& item : sorted)
+        listing.entries.push_back (std::move (item.entry));
+    return listing.entries;
 }
 
 bool QV_PresetLibrary::treeChanged() const
@@ -168,24 +216,10 @@ void QV_PresetLibrary::listFolder (std::vector<MenuNode>& nodes, const juce::Fil
 
 void QV_PresetLibrary::addFolder (std::vector<MenuNode>& nodes, const juce::File& folder, std::set<std::string>& visited)
 {
-    stamps.push_back ({ folder.getFullPathName(), folderStamp (folder), false });
+    const auto stamp = folderStamp (folder);
+    stamps.push_back ({ folder.getFullPathName(), stamp, false });
 
-    // A name that is not UTF-8 is left out (and logged) by the listing:
-    // JUCE cannot hold it. Siblings share their folder's path, so sorting
-    // them by "/" + name gives PresetPathOrder's order of their full paths
-    // without comparing the shared part again and again, which halves the
-    // time a big tree takes to list.
-    struct Sorted
-    {
-        juce::String key;
-        FolderEntry entry;
-    };
-    std::vector<Sorted> sorted;
-    for (auto& entry : visibleFolderEntries (folder))
-        sorted.push_back ({ "/" + entry.file.getFileName(), std::move (entry) });
-    std::sort (sorted.begin(), sorted.end(), [] (const Sorted& a, const Sorted& b) { return a.key.compareNatural (b.key, false) < 0; });
-
-    for (const auto& [key, child] : sorted)
+    for (const auto& child : entriesOf (folder, stamp))
     {
         if (child.isLink)
             stamps.push_back ({ child.file.getFullPathName(), linkStamp (child.file), true });

@@ -6,6 +6,7 @@
 // component: the preset menu (a ComboBox) shows buildPopup() and mirrors the
 // shown text; the window forwards its buttons here. Message thread only.
 
+#include "services/documents/FileNames.h"
 #include "services/presets/PresetDialogs.h"
 #include "services/presets/PresetTarget.h"
 
@@ -13,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -171,6 +173,17 @@ private:
         bool isLink = false;
     };
     std::vector<Stamp> stamps;
+
+    // Each listed folder's sorted entries as last read, by path: a new
+    // listing reads again only the folders whose time moved, so a preset
+    // saved into one folder of a big tree costs that folder, not the tree.
+    struct FolderListing
+    {
+        std::string stamp;
+        std::vector<FolderEntry> entries; // in the menu's order
+    };
+    std::map<juce::String, FolderListing> folderListings;
+    const std::vector<FolderEntry>& entriesOf (const juce::File& folder, const std::string& stamp);
 
     // Answers of dialogs that outlive the library (the window closed while
     // one was open) find this token gone and do nothing.
