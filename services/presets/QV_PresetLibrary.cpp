@@ -14,6 +14,7 @@
 
 #if ! JUCE_WINDOWS
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace quorvia
@@ -349,7 +350,7 @@ void QV_PresetLibrary::nextPreset()
 void QV_PresetLibrary::savePreset (std::function<void (bool)> done)
 {
     std::weak_ptr<bool> token = alive;
-    dialogs.chooseSaveFile ("Save Preset", fileFromStoredPath (settings.userPresetsPath), "*.qvp",
+    dialogs.chooseSaveFile ("Save Preset", saveDialogStart(), "*.qvp",
                             [this, token, done = std::move (done)] (std::optional<juce::File> chosen) {
                                 if (token.lock() == nullptr)
                                     return;
@@ -363,10 +364,50 @@ void QV_PresetLibrary::savePreset (std::function<void (bool)> done)
                             });
 }
 
+juce::File QV_PresetLibrary::saveDialogStart() const
+{
+    // Where the loaded preset lives, under its name, so that saving it
+    // again is one click; after a save that failed, the last place a save
+    // worked instead.
+    const auto& loaded = target.loadedPreset().file;
+    if (! lastSaveFailed && loaded != juce::File() && isUtf8 (pathBytes (loaded)) && loaded.getParentDirectory().isDirectory())
+        return loaded;
+    return fileFromStoredPath (settings.userPresetsPath);
+}
+
+juce::String QV_PresetLibrary::whyNameCannotBeSaved (const juce::File& file)
+{
+    // A name the file system cannot hold fails deep in the write, with a
+    // message about the temporary file; say it plainly first.
+    const auto bytes = pathBytes (file);
+    const auto name = bytes.substr (bytes.find_last_of ('/') + 1);
+    long limit = 255;
+#if ! JUCE_WINDOWS
+    if (const auto folderLimit = ::pathconf (bytes.substr (0, bytes.find_last_of ('/') + 1).c_str(), _PC_NAME_MAX); folderLimit > 0)
+        limit = folderLimit;
+#endif
+    if (static_cast<long> (name.size()) > limit)
+        return "the name is " + juce::String (static_cast<int> (name.size())) + " bytes long, and the file system allows "
+               + juce::String (static_cast<int> (limit)) + ": choose a shorter one";
+
+#if ! JUCE_WINDOWS
+    // A "/" typed into the name is read as a folder; one that does not
+    // exist is named, with the reason it was looked for.
+    const auto folder = bytes.substr (0, bytes.find_last_of ('/'));
+    struct stat info = {};
+    if (! folder.empty() && (::stat (folder.c_str(), &info) != 0 || ! S_ISDIR (info.st_mode)))
+        return "the folder " + juce::String::fromUTF8 (printableBytes (folder).c_str())
+               + " does not exist (a \"/\" in a preset's name starts a folder: use another character)";
+#endif
+    return {};
+}
+
 void QV_PresetLibrary::finishSave (const juce::File& file, std::function<void (bool)> done)
 {
-    juce::String whyNot;
-    if (! writePresetFile (target, file, &whyNot))
+    auto whyNot = whyNameCannotBeSaved (file);
+    const bool saved = whyNot.isEmpty() && writePresetFile (target, file, &whyNot);
+    lastSaveFailed = ! saved;
+    if (! saved)
     {
         // Nothing was saved: the edits are still unsaved, and the bar keeps
         // naming the preset that sounds.

@@ -151,6 +151,8 @@ private:
 
     void load (const juce::File& file);
     void finishSave (const juce::File& file, std::function<void (bool)> done);
+    juce::File saveDialogStart() const;
+    static juce::String whyNameCannotBeSaved (const juce::File& file);
     void show();
 
     PresetTarget& target;
@@ -161,6 +163,7 @@ private:
     // The preset the bar is on: the loaded one, or the one it last tried,
     // so that an arrow steps past a file that cannot be loaded.
     juce::File cursor;
+    bool lastSaveFailed = false;
 
     std::vector<MenuNode> tree;
     juce::String scannedRoot;

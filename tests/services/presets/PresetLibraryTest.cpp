@@ -388,7 +388,8 @@ TEST_F (PresetLibrary, SavingWritesThePresetFieldsAndSelectsTheNewFile)
     const auto userFolder = processor->settings->userPresetsPath;
     ASSERT_TRUE (save());
 
-    EXPECT_EQ (dialogs.asked, juce::StringArray ({ "Save Preset | " + juce::File (userFolder).getFullPathName() + " | *.qvp" }));
+    // The dialog starts at the loaded preset, under its name.
+    EXPECT_EQ (dialogs.asked, juce::StringArray ({ "Save Preset | " + presets.getChildFile ("a.qvp").getFullPathName() + " | *.qvp" }));
     const auto xml = juce::parseXML (target);
     ASSERT_NE (xml, nullptr);
     EXPECT_EQ (xml->getTagName(), "Subkarn_Preset");
@@ -504,6 +505,54 @@ TEST_F (PresetLibrary, ACancelledOrFailedSaveChangesNothing)
     EXPECT_EQ (library->getText(), "a*");
     EXPECT_EQ (processor->loadedPreset(), (quorvia::LoadedPreset { existing, "a", true }));
     EXPECT_FLOAT_EQ (dry(), 0.8f);
+}
+
+// A name the file system cannot take, or a folder that is not there (a "/"
+// typed into the name), is refused with that reason; the dialog first
+// opens at the loaded preset, and after a failure where a save last worked.
+TEST_F (PresetLibrary, ASaveThatCannotWorkSaysWhyAndTheNextStartsWhereASaveWorked)
+{
+    addPreset ("Factory/a.qvp", 0.1f);
+    const auto user = presets.getChildFile ("User");
+    user.createDirectory();
+    processor = std::make_unique<SubkarnAudioProcessor>();
+    processor->settings->userPresetsPath = user.getFullPathName();
+    openWindow();
+    library->menuItemChosen (1);
+    editSound (0.3f);
+
+    struct Case
+    {
+        juce::File chosen;
+        const char* says;
+        juce::File dialogStart;
+    };
+    const Case cases[] = {
+        { user.getChildFile ("Bass/Deep.qvp"), "does not exist (a \"/\" in a preset's name starts a folder", presets.getChildFile ("Factory/a.qvp") },
+        { user.getChildFile (juce::String::repeatedString ("x", 300) + ".qvp"), "is 304 bytes long, and the file system allows 255", user },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.says);
+        dialogs.asked.clear();
+        dialogs.warned.clear();
+        dialogs.saveAnswer = c.chosen;
+        EXPECT_FALSE (save());
+        EXPECT_EQ (dialogs.asked, juce::StringArray ({ "Save Preset | " + c.dialogStart.getFullPathName() + " | *.qvp" }));
+        ASSERT_EQ (dialogs.warned.size(), 1);
+        EXPECT_TRUE (dialogs.warned[0].contains (c.says)) << dialogs.warned[0];
+        EXPECT_EQ (library->getText(), "a*");
+        EXPECT_FALSE (c.chosen.getParentDirectory().getChildFile ("Deep.qvp").exists());
+    }
+
+    dialogs.asked.clear();
+    dialogs.saveAnswer = user.getChildFile ("Mine.qvp");
+    ASSERT_TRUE (save());
+    EXPECT_EQ (dialogs.asked, juce::StringArray ({ "Save Preset | " + user.getFullPathName() + " | *.qvp" }));
+    dialogs.asked.clear();
+    dialogs.saveAnswer.reset();
+    save();
+    EXPECT_EQ (dialogs.asked, juce::StringArray ({ "Save Preset | " + user.getChildFile ("Mine.qvp").getFullPathName() + " | *.qvp" }));
 }
 
 TEST_F (PresetLibrary, DeletingSelectsTheEntryBefore)

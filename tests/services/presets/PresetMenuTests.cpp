@@ -274,7 +274,7 @@ TEST_F (PresetMenuTest, TheSaveDialogOpensWithoutBlockingAndCompletesTheExtensio
     auto* browser = dynamic_cast<juce::FileBrowserComponent*> (box->getContentComponent()->getChildComponent (0));
     ASSERT_NE (browser, nullptr);
     EXPECT_TRUE (browser->isSaveMode());
-    EXPECT_EQ (browser->getRoot(), juce::File (processor->settings->userPresetsPath));
+    EXPECT_EQ (browser->getRoot(), presets); // where the loaded preset lives
 
     // Cancel first: nothing happens.
     auto* cancel = buttonWithText (*box, "Cancel");
