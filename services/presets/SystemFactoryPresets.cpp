@@ -172,7 +172,7 @@ FactoryCopyResult copyFactoryPresets (const juce::File& shippedFolder, const juc
 
         if (record != nullptr)
             record->hash = hash;
-        else if (present || write)
+        else
             records.push_back ({ hash, name });
     }
 
