@@ -110,8 +110,8 @@ done < <(find "$root" -type f -print0)
 step "control"
 (
     cd "$work"
-    dpkg-shlibdeps -Tdebian/subkarn.substvars "${elves[@]#"$work"/}"
     mkdir -p "$root/DEBIAN"
+    dpkg-shlibdeps -Tdebian/subkarn.substvars "${elves[@]#"$work"/}"
     dpkg-gencontrol -psubkarn -ldebian/changelog -cdebian/control -Tdebian/subkarn.substvars \
         -P"$root" -fdebian/files
 )
