@@ -5,6 +5,7 @@
 
 #include "services/documents/DocumentFiles.h"
 #include "services/presets/PresetFiles.h"
+#include "services/presets/SystemFactoryPresets.h"
 
 SubkarnAudioProcessor::SubkarnAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
@@ -47,6 +48,10 @@ SubkarnAudioProcessor::SubkarnAudioProcessor()
     setEveryParameterNotifying (defaultValues());
 
     settings->load();
+
+    // A system-wide install ships the factory presets outside the user's
+    // presets tree; those this user has not had yet are copied in first.
+    quorvia::copySystemFactoryPresets (*settings);
 
     // A new instance starts from the factory's "00 - INIT" when there is one.
     const auto initialPreset = quorvia::findInitialPreset (quorvia::fileFromStoredPath (settings->presetsPath));

@@ -40,6 +40,7 @@ if [ "$tests" -eq 1 ]; then
         qtractor                              # a real host's plug-in scanner, used by a test
         lilv-utils sordi lv2-dev              # LV2 metadata checks: lv2ls, lv2info, sordi, sord_validate, the LV2 schemas
         ardour                                # a real DAW, driven headless by a test (ardour7-lua)
+        lintian                               # the Debian package's check (tests/package)
     )
 fi
 
@@ -78,7 +79,10 @@ fi
 
 # apt-get's own status lines (one per download or unpacking step) become a
 # line of progress every tenth; the rest of its output goes to the log,
-# shown only if it fails.
+# shown only if it fails. The status lines come on a descriptor of their
+# own: packages whose set-up scripts print (libxml-sax-perl, for lintian)
+# fail when apt-get's standard output is its status channel. The shell
+# inside sudo opens it, since sudo closes every descriptor above 2.
 progress() {
     awk -F: '
         $1 == "dlstatus" || $1 == "pmstatus" {
@@ -90,8 +94,8 @@ progress() {
         { print >> logfile }' logfile="$log"
 }
 : > "$log"
-if ! "${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
-        -o APT::Status-Fd=1 -o Dpkg::Use-Pty=0 "${missing[@]}" 2>>"$log" | progress; then
+if ! "${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive LOG="$log" sh -c 'exec "$@" 3>&1 >>"$LOG" 2>&1' apt-get \
+        apt-get install -y -q --no-install-recommends -o APT::Status-Fd=3 -o Dpkg::Use-Pty=0 "${missing[@]}" | progress; then
     failed=()
     for p in "${missing[@]}"; do
         installed "$p" || failed+=("$p")

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The project's test command: installs dependencies, builds warning-clean,
-# runs every test, then the sanitizer build of the tests and short fuzz runs.
+# runs every test, builds and checks the Debian package, then the sanitizer
+# build of the tests and short fuzz runs.
 #   scripts/test.sh            everything
 #   scripts/test.sh --quick    the release build's tests only
 set -euo pipefail
@@ -34,6 +35,9 @@ step "release tests"
 ctest --preset release -j"$jobs"
 
 [ "$quick" -eq 1 ] && exit 0
+
+step "Debian package (built from the release build, checked, unpacked and loaded)"
+tests/package/run-package-test.sh
 
 step "address + undefined-behaviour sanitizer build"
 cmake --preset asan

@@ -4,6 +4,7 @@
 #include "tools/clap-host/ClapHost.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace subkarn::formats
@@ -17,6 +18,20 @@ const char* formatName (Format format)
         case Format::lv2: return "LV2";
     }
     return "?";
+}
+
+std::string artefactPath (Artefact artefact)
+{
+    const char* root = std::getenv ("SUBKARN_TEST_INSTALL_ROOT");
+    const std::string installed = root != nullptr ? root : "";
+    switch (artefact)
+    {
+        case Artefact::clap: return installed.empty() ? SUBKARN_CLAP_PATH : installed + "/usr/lib/clap/Subkarn.clap";
+        case Artefact::vst3: return installed.empty() ? SUBKARN_VST3_PATH : installed + "/usr/lib/vst3/Subkarn.vst3";
+        case Artefact::lv2: return installed.empty() ? SUBKARN_LV2_PATH : installed + "/usr/lib/lv2/Subkarn.lv2";
+        case Artefact::standalone: return installed.empty() ? SUBKARN_STANDALONE_PATH : installed + "/usr/bin/subkarn";
+    }
+    return {};
 }
 
 std::uint32_t identifierHash (const char* identifier)
@@ -64,7 +79,7 @@ class ClapHosted final : public HostedInstance
 public:
     bool open (std::string& error)
     {
-        library = host::PluginLibrary::open (SUBKARN_CLAP_PATH, error);
+        library = host::PluginLibrary::open (artefactPath (Artefact::clap), error);
         if (library == nullptr)
             return false;
         host = std::make_unique<host::Host>();
@@ -290,7 +305,7 @@ JuceHosted loadWithJuce (Format format, std::string& error)
     if (format == Format::vst3)
     {
         hosted.format = std::make_unique<juce::VST3PluginFormat>();
-        identifier = SUBKARN_VST3_PATH;
+        identifier = artefactPath (Artefact::vst3);
     }
     else
     {

@@ -70,7 +70,21 @@ public:
     virtual juce::AudioPluginInstance* juceInstance() { return nullptr; }
 };
 
-// Loads the built plug-in of this format; null with `error` set on failure.
+// Where the plug-ins under test are: the build's own, or, when the
+// environment names SUBKARN_TEST_INSTALL_ROOT, those of a system-wide
+// install unpacked below that folder (usr/lib/clap, usr/lib/vst3,
+// usr/lib/lv2, usr/bin): the package test runs these tests on the packaged
+// plug-ins so.
+enum class Artefact
+{
+    clap,
+    vst3,
+    lv2,
+    standalone
+};
+std::string artefactPath (Artefact artefact);
+
+// Loads the plug-in of this format; null with `error` set on failure.
 std::unique_ptr<HostedInstance> load (Format format, std::string& error);
 
 // JUCE's hosting of one format, for the tests that look at JUCE's own view.

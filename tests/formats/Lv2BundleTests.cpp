@@ -21,7 +21,7 @@ namespace
 // Runs a command with the built bundle's folder as the only LV2 path.
 subkarn::formats::CommandResult run (const std::string& command)
 {
-    const auto bundles = juce::File (SUBKARN_LV2_PATH).getParentDirectory().getFullPathName().toStdString();
+    const auto bundles = juce::File (artefactPath (Artefact::lv2)).getParentDirectory().getFullPathName().toStdString();
     return subkarn::formats::runCommand ("LV2_PATH='" + bundles + "' " + command);
 }
 
@@ -71,7 +71,7 @@ TEST_F (Lv2Bundle, LilvFindsOnePlugInWithItsPortsUiAndFeatures)
 
 TEST_F (Lv2Bundle, DescribesTheTenParametersWithTheirNamesAndDefaults)
 {
-    const auto triples = run ("sordi '" + std::string (SUBKARN_LV2_PATH) + "/dsp.ttl'");
+    const auto triples = run ("sordi '" + artefactPath (Artefact::lv2) + "/dsp.ttl'");
     ASSERT_EQ (triples.status, 0) << triples.output;
 
     const std::array<const char*, 10> defaults { "0", "1", "0.5", "0.5", "0.5", "0", "0.5", "0.5", "1", "0" };
@@ -106,7 +106,7 @@ TEST_F (Lv2Bundle, OffersNoPresetWithoutAName)
             EXPECT_FALSE (juce::String (line).trim().isEmpty()) << info.output;
     }
 
-    const auto triples = run ("sordi '" + std::string (SUBKARN_LV2_PATH) + "/manifest.ttl'");
+    const auto triples = run ("sordi '" + artefactPath (Artefact::lv2) + "/manifest.ttl'");
     ASSERT_EQ (triples.status, 0) << triples.output;
     EXPECT_FALSE (contains (triples.output, "<http://www.w3.org/2000/01/rdf-schema#label> \"\" .")) << triples.output;
     EXPECT_FALSE (contains (triples.output, uri + ":Program>")) << triples.output;
@@ -124,7 +124,7 @@ TEST_F (Lv2Bundle, TheTurtleValidatesAgainstTheLv2Schemas)
     for (auto* vocabulary : vocabularies)
         files += " /usr/lib/lv2/" + std::string (vocabulary) + ".lv2/*.ttl";
     for (auto* ours : { "manifest.ttl", "dsp.ttl", "ui.ttl" })
-        files += " '" + std::string (SUBKARN_LV2_PATH) + "/" + ours + "'";
+        files += " '" + artefactPath (Artefact::lv2) + "/" + ours + "'";
 
     const auto result = run ("sord_validate" + files);
     ASSERT_TRUE (contains (result.output, "Found ")) << result.output;

@@ -75,6 +75,7 @@ TEST (Standalone, StartsWithoutAnAudioDeviceShowsTheEditorAndQuitsCleanly)
     ASSERT_TRUE (home.getFile().createDirectory());
     const auto log = home.getFile().getChildFile ("standalone.log");
 
+    const auto standalone = artefactPath (Artefact::standalone);
     const pid_t child = ::fork();
     ASSERT_GE (child, 0);
     if (child == 0)
@@ -85,7 +86,7 @@ TEST (Standalone, StartsWithoutAnAudioDeviceShowsTheEditorAndQuitsCleanly)
         const int fd = ::open (log.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         ::dup2 (fd, 1);
         ::dup2 (fd, 2);
-        ::execl (SUBKARN_STANDALONE_PATH, SUBKARN_STANDALONE_PATH, static_cast<char*> (nullptr));
+        ::execl (standalone.c_str(), standalone.c_str(), static_cast<char*> (nullptr));
         ::_exit (127);
     }
 

@@ -1,6 +1,8 @@
 // The VST3 module's factory read directly, as a host's scanner does: the
 // class ids that projects store must stay what they were first shipped as.
 
+#include "tests/formats/FormatHosts.h"
+
 #include <juce_core/juce_core.h>
 
 #include <pluginterfaces/base/ipluginbase.h>
@@ -19,7 +21,7 @@ juce::String hex (const Steinberg::TUID id)
 
 TEST (Vst3Module, TheFactoryKeepsTheFixedClassIdsAndNames)
 {
-    const auto binary = juce::File (SUBKARN_VST3_PATH).getChildFile ("Contents/x86_64-linux/Subkarn.so");
+    const auto binary = juce::File (subkarn::formats::artefactPath (subkarn::formats::Artefact::vst3)).getChildFile ("Contents/x86_64-linux/Subkarn.so");
     ASSERT_TRUE (binary.existsAsFile());
     void* handle = ::dlopen (binary.getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE (handle, nullptr) << ::dlerror();

@@ -1,3 +1,5 @@
+#include "tests/formats/FormatHosts.h"
+
 #include <juce_events/juce_events.h>
 
 #include <gtest/gtest.h>
@@ -20,7 +22,7 @@ int main (int argc, char** argv)
     // there it finds the built bundle. (A second search path would make its
     // lilv world reload every plug-in class, and lilv leaks the old ones.)
     home.getChildFile (".lv2").createDirectory();
-    juce::File (SUBKARN_LV2_PATH).createSymbolicLink (home.getChildFile (".lv2/Subkarn.lv2"), true);
+    juce::File (subkarn::formats::artefactPath (subkarn::formats::Artefact::lv2)).createSymbolicLink (home.getChildFile (".lv2/Subkarn.lv2"), true);
 
     int result = 0;
     {

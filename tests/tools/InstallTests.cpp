@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
 #include <unistd.h>
 
@@ -207,4 +208,38 @@ TEST (Install, UninstallLeavesNothingButTheUsersFiles)
         EXPECT_EQ (s.run ("/bin/bash", args).exitCode, 0);
         EXPECT_EQ (filesIn (s), expected);
     }
+}
+
+// A system-wide install (the Debian package) ships the factory presets
+// read-only and the plug-in copies them into the user's tree on first use;
+// both keep one manifest, so neither replaces a preset the user changed
+// after the other put it there.
+TEST (Install, ThePerUserInstallAndASystemInstallsFirstUseCopyKeepOneManifest)
+{
+    Scratch s;
+    // The presets as the package ships them, in a system data folder.
+    ASSERT_EQ (s.run (presetsToolPath(), { s.path ("system/subkarn/presets") }).exitCode, 0);
+    const auto shipped = s.file ("system/subkarn/presets/Factory");
+    ::setenv ("XDG_DATA_DIRS", s.file ("system").getFullPathName().toRawUTF8(), 1);
+    const auto first = s.render ({ "--save-state", "fresh.state" });
+    ::unsetenv ("XDG_DATA_DIRS");
+    ASSERT_EQ (first.exitCode, 0) << first.err;
+
+    // The first instance copied every preset and started from "00 - INIT".
+    const auto presets = shipped.findChildFiles (juce::File::findFiles, false, "*.qvp");
+    ASSERT_GE (presets.size(), 12);
+    for (const auto& p : presets)
+        EXPECT_TRUE (factoryFolder (s).getChildFile (p.getFileName()).hasIdenticalContentTo (p)) << p.getFileName();
+    juce::MemoryBlock state;
+    ASSERT_TRUE (s.file ("fresh.state").loadFileAsData (state));
+    const std::string text (static_cast<const char*> (state.getData()), state.getSize());
+    EXPECT_NE (text.find ("presetName=\"00 - INIT\""), std::string::npos);
+
+    // The user changes one; the per-user install keeps it and says so.
+    const auto edited = factoryFolder (s).getChildFile ("05 - Envelope Growl.qvp");
+    ASSERT_TRUE (edited.replaceWithText ("my growl"));
+    const auto r = install (s);
+    ASSERT_EQ (r.exitCode, 0) << r.err;
+    EXPECT_NE (r.out.find ("kept:     05 - Envelope Growl.qvp"), std::string::npos) << r.out;
+    EXPECT_EQ (edited.loadFileAsString(), "my growl");
 }

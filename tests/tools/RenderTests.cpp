@@ -390,3 +390,31 @@ TEST (Render, InterruptedRenderLeavesNoFile)
     EXPECT_EQ (WEXITSTATUS (status), 130);
     EXPECT_EQ (s.listing(), std::vector<std::string> { "long.wav" });
 }
+
+// Laid out as a system-wide install lays it out (bin/ and lib/clap/ under
+// one prefix), the renderer takes the plug-in beside it without --plugin;
+// alone, it says where it looked.
+TEST (Render, TakesThePlugInInstalledBesideIt)
+{
+    Scratch s;
+    const auto prefix = s.file ("prefix");
+    const auto renderer = prefix.getChildFile ("bin/subkarn-render");
+    ASSERT_TRUE (renderer.getParentDirectory().createDirectory());
+    ASSERT_TRUE (juce::File (renderPath()).copyFileTo (renderer));
+    ASSERT_TRUE (renderer.setExecutePermission (true));
+    const auto program = renderer.getFullPathName().toStdString();
+
+    if (! juce::File ("/usr/lib/clap/Subkarn.clap").exists())
+    {
+        const auto alone = s.run (program, { "--list-params" });
+        EXPECT_NE (alone.exitCode, 0);
+        EXPECT_NE (alone.err.find ("no Subkarn.clap found (beside this program, in ~/.clap or in /usr/lib/clap)"), std::string::npos) << alone.err;
+    }
+
+    const auto plugin = prefix.getChildFile ("lib/clap/Subkarn.clap");
+    ASSERT_TRUE (plugin.getParentDirectory().createDirectory());
+    ASSERT_TRUE (juce::File (pluginPath()).copyFileTo (plugin));
+    const auto found = s.run (program, { "--list-params" });
+    EXPECT_EQ (found.exitCode, 0) << found.err;
+    EXPECT_NE (found.out.find ("--oct1"), std::string::npos) << found.out;
+}

@@ -1,5 +1,5 @@
-// subkarn-artwork: draws every picture the plug-in embeds, the logo and a
-// preview of the whole editor canvas.
+// subkarn-artwork: draws every picture the plug-in embeds, the logo, a
+// preview of the whole editor canvas and the application's icon.
 //
 //   subkarn-artwork OUTPUT_FOLDER REGULAR.ttf BOLD.ttf ICONS.ttf
 //
@@ -130,6 +130,7 @@ int main (int argc, char** argv)
 
     const PreviewParts parts { backdrop, pedal, oct1, oct2, dry, led, up, square1, filtEnv, logo };
     out.png ("preview.png", drawPreview (parts, faces, icons), true);
+    out.png ("subkarn-icon.png", drawIcon (parts, 256));
 
 
     return out.ok ? 0 : 1;

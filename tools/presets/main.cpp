@@ -44,11 +44,14 @@ int main (int argc, char** argv)
     }
     const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]).getChildFile ("Factory");
 
-    // A new processor reads the user's settings and their "00 - INIT": a
-    // private data folder keeps the generator from using or touching them.
+    // A new processor reads the user's settings and their "00 - INIT", and
+    // copies in the factory presets of a system-wide install: a private
+    // data folder, and no system one, keep the generator from using or
+    // touching any of them.
     const auto scratch = juce::File::getSpecialLocation (juce::File::tempDirectory)
                              .getNonexistentChildFile ("subkarn-presets", {}, false);
-    if (! scratch.createDirectory() || ::setenv ("XDG_DATA_HOME", scratch.getFullPathName().toRawUTF8(), 1) != 0)
+    if (! scratch.createDirectory() || ::setenv ("XDG_DATA_HOME", scratch.getFullPathName().toRawUTF8(), 1) != 0
+        || ::setenv ("XDG_DATA_DIRS", scratch.getFullPathName().toRawUTF8(), 1) != 0)
     {
         std::fprintf (stderr, "subkarn-presets: cannot create a scratch folder\n");
         return 1;

@@ -28,10 +28,6 @@
 #include <time.h>
 #include <unistd.h>
 
-#ifndef SUBKARN_DEFAULT_CLAP_PATH
-#define SUBKARN_DEFAULT_CLAP_PATH ""
-#endif
-
 namespace subkarn::render
 {
 namespace
@@ -158,6 +154,11 @@ void checkOutputs (const Options& o)
 }
 
 //==============================================================================
+// The plug-in that came with this renderer is found from where the renderer
+// itself lies, so no build folder's path is kept in the program: bin/ and
+// plugin/ in a build folder, bin/ and lib/clap/ in an installed prefix
+// (/usr or /usr/local). After it, where CLAP hosts look: ~/.clap, then
+// /usr/lib/clap.
 std::string findPlugin (const Options& o)
 {
     if (! o.plugin.empty())
@@ -167,14 +168,13 @@ std::string findPlugin (const Options& o)
             throw Refusal ("plug-in not found: " + o.plugin);
         return o.plugin;
     }
-    const std::string built = SUBKARN_DEFAULT_CLAP_PATH;
-    if (! built.empty() && juce::File (built).existsAsFile())
-        return built;
-    const auto installed = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".clap/Subkarn.clap");
-    if (installed.existsAsFile())
-        return installed.getFullPathName().toStdString();
-    throw Refusal ("no Subkarn.clap found (neither " + (built.empty() ? std::string ("the build's") : built)
-                   + " nor ~/.clap/Subkarn.clap); give --plugin PATH");
+    const auto prefix = juce::File::getSpecialLocation (juce::File::hostApplicationPath).getParentDirectory().getParentDirectory();
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    for (const auto& candidate : { prefix.getChildFile ("plugin/Subkarn.clap"), prefix.getChildFile ("lib/clap/Subkarn.clap"),
+                                   home.getChildFile (".clap/Subkarn.clap"), juce::File ("/usr/lib/clap/Subkarn.clap") })
+        if (candidate.existsAsFile())
+            return candidate.getFullPathName().toStdString();
+    throw Refusal ("no Subkarn.clap found (beside this program, in ~/.clap or in /usr/lib/clap); give --plugin PATH");
 }
 
 // A state file is read no larger than the plug-in takes from a host: a
