@@ -109,6 +109,7 @@ QV_Subkarn_Window::QV_Subkarn_Window (SubkarnAudioProcessor& p)
     lastSeenStateRestore = processor.lastStateRestoreTime;
 
     lastLockedMask = lockedMask();
+    setUpKeyboard();
     juce::Desktop::getInstance().addFocusChangeListener (this);
     lastSeenPresetLoadElsewhere = processor.presetLoadsElsewhere;
 }
@@ -298,6 +299,7 @@ void QV_Subkarn_Window::createBottomRow()
                                          juce::ModifierKeys::altModifier);
         knob->setValue (static_cast<double> (parameter->getValue()), juce::dontSendNotification);
         knob->setContextMenuEnabled (true);
+        knob->createPopups (this);
         knob->addListener (this);
         return knob;
     };
@@ -365,15 +367,22 @@ void QV_Subkarn_Window::paintOverChildren (juce::Graphics& g)
             quorvia::marks::drawLockMark (g, { b.getRight() + 3.0f, b.getCentreY() - 11.0f, 22.0f, 22.0f });
         }
 
-    // The ring around the control that has the keyboard. The footswitch's
+    // The ring around the control that has the keyboard, wherever it sits
+    // in the window (the About box's close button too). The footswitch's
     // picture is mostly transparent: the ring goes round the switch itself.
     auto* focused = juce::Component::getCurrentlyFocusedComponent();
-    if (focused == nullptr || focused->getParentComponent() != this || ! focused->isVisible())
+    if (focused == nullptr || ! isParentOf (focused) || ! focused->isShowing())
         return;
-    const auto bounds = focused->getBoundsInParent().toFloat();
+    const auto bounds = getLocalArea (focused, focused->getLocalBounds()).toFloat();
     if (focused == footswitch.get())
     {
         const auto side = bounds.getWidth() * 0.38f;
+        quorvia::marks::drawFocusRing (g, bounds.withSizeKeepingCentre (side, side), RingShape::round);
+    }
+    else if (focused == newsButton.get())
+    {
+        // Round the bell's glyph, which sits in the middle of its box.
+        const auto side = bounds.getWidth() * 0.7f;
         quorvia::marks::drawFocusRing (g, bounds.withSizeKeepingCentre (side, side), RingShape::round);
     }
     else if (dynamic_cast<juce::Slider*> (focused) != nullptr)
@@ -390,6 +399,28 @@ void QV_Subkarn_Window::paintOverChildren (juce::Graphics& g)
 void QV_Subkarn_Window::globalFocusChanged (juce::Component*)
 {
     repaint();
+}
+
+void QV_Subkarn_Window::setUpKeyboard()
+{
+    // Tab reads the window as a player does: the top bar from the logo
+    // across to the bell, the pedal's knobs and switch, then the bottom row
+    // from left to right. Without an order JUCE would go by height alone
+    // and start in the middle of the top bar.
+    juce::Component* const order[] = { logoMenu.get(), hqButton.get(), randButton.get(), resetButton.get(),
+                                       prevButton.get(), presetMenu.get(), nextButton.get(), saveButton.get(),
+                                       delButton.get(), newsButton.get(), oct2Slider.get(), oct1Slider.get(),
+                                       octDrySlider.get(), footswitch.get(), circuitMenu.get(), trackKnob.get(),
+                                       inKnob.get(), outKnob.get(), mixKnob.get() };
+    int position = 0;
+    for (auto* control : order)
+        control->setExplicitFocusOrder (++position);
+    logoMenu->arrowsChooseItems = false;
+
+    // A click on the backdrop or on a caption (which pass their clicks to
+    // the window) leaves the keyboard where it is, rather than handing it
+    // to the first control in that order; the pictures do the same.
+    setMouseClickGrabsKeyboardFocus (false);
 }
 
 juce::uint32 QV_Subkarn_Window::lockedMask() const

@@ -96,6 +96,7 @@ private:
     QV_NewFloatParameter* parameterFor (const juce::Slider* slider) const;
     quorvia::QV_ColorKnob* colourKnobFor (const juce::Slider* slider) const;
     void togglePowerOrHq (QV_NewFloatParameter& parameter);
+    void setUpKeyboard();
     void globalFocusChanged (juce::Component*) override;
     void tickSizeInForce();
     juce::uint32 lockedMask() const;
