@@ -379,6 +379,12 @@ void QV_Subkarn_Window::paintOverChildren (juce::Graphics& g)
         const auto side = bounds.getWidth() * 0.38f;
         quorvia::marks::drawFocusRing (g, bounds.withSizeKeepingCentre (side, side), RingShape::round);
     }
+    else if (focused == logoMenu.get())
+    {
+        // Round the whole logo, which reaches past its menu's box.
+        const auto logo = logoDrawable->getBoundsInParent().toFloat();
+        quorvia::marks::drawFocusRing (g, bounds.getUnion (logo).expanded (6.0f, 4.0f), RingShape::capsule);
+    }
     else if (focused == newsButton.get())
     {
         // Round the bell's glyph, which sits in the middle of its box.
@@ -396,8 +402,23 @@ void QV_Subkarn_Window::paintOverChildren (juce::Graphics& g)
         quorvia::marks::drawFocusRing (g, bounds, RingShape::capsule);
 }
 
-void QV_Subkarn_Window::globalFocusChanged (juce::Component*)
+void QV_Subkarn_Window::globalFocusChanged (juce::Component* focused)
 {
+    if (focused != nullptr && isParentOf (focused))
+    {
+        lastFocusedControl = focused;
+    }
+    else if (focused != nullptr && focused->isParentOf (this))
+    {
+        // The window that holds the editor (the Standalone application's)
+        // took the keyboard itself, as JUCE does when a box or a window of
+        // ours closes and the desktop hands it back: the control that had
+        // it gets it again.
+        auto* control = lastFocusedControl.getComponent();
+        if (control != nullptr && control->isShowing() && control->getWantsKeyboardFocus()
+            && ! control->isCurrentlyBlockedByAnotherModalComponent())
+            control->grabKeyboardFocus();
+    }
     repaint();
 }
 

@@ -144,6 +144,9 @@ private:
     juce::Slider* gestureSlider = nullptr;
     bool gestureBegun = false;
     juce::uint32 lastLockedMask = 0;
+    // The control that last had the keyboard, which gets it back when the
+    // window around the editor takes it.
+    juce::Component::SafePointer<juce::Component> lastFocusedControl;
 
     bool layoutEditMode = false;
     bool firstTickDone = false;

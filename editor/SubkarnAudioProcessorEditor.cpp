@@ -19,6 +19,10 @@ SubkarnAudioProcessorEditor::SubkarnAudioProcessorEditor (SubkarnAudioProcessor&
     // host's window gets the keyboard and no control has it, it rests
     // where no ring is drawn.
     setMouseClickGrabsKeyboardFocus (false);
+    // Tab goes round the pedal's controls only, never on to the buttons of
+    // the window around it (JUCE's own in the Standalone application, which
+    // show no ring).
+    setFocusContainerType (FocusContainerType::keyboardFocusContainer);
     keyboardRest = std::make_unique<KeyboardRest> (*window);
     addAndMakeVisible (*keyboardRest);
     corner = std::make_unique<quorvia::QV_ResizableCornerComponent> (this, &cornerConstrainer);

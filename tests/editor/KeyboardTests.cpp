@@ -309,3 +309,54 @@ TEST_F (KeyboardTest, AClickOnTheResizeCornerOrTheBackdropLeavesTheKeyboardAlone
         EXPECT_EQ (focused(), &knob);
     }
 }
+
+// The Standalone application holds the editor in a window of JUCE's that
+// takes the keyboard itself when a box or window of ours closes: the
+// control that had it still gets it back, and Tab stays on the pedal.
+TEST_F (EditorTest, InAWindowLikeTheStandalonesTheKeyboardStillComesBack)
+{
+    Hand hand;
+    SUBKARN_NEEDS_HAND (hand);
+    juce::DocumentWindow frame ("Subkarn", juce::Colours::black, juce::DocumentWindow::closeButton, true);
+    frame.setUsingNativeTitleBar (false);
+    juce::TextButton options ("Options"); // JUCE's own button in the frame
+    frame.Component::addAndMakeVisible (options);
+    options.setBounds (4, 4, 60, 20);
+    openEditor (false);
+    frame.setContentNonOwned (editor.get(), true);
+    frame.setTopLeftPosition (40, 40);
+    frame.setVisible (true);
+    frame.toFront (true);
+    ASSERT_TRUE (waitUntil ([&] { return frame.isShowing(); }));
+    pump (200);
+
+    auto& logo = get ("logoMenu");
+    const auto focused = [] { return juce::Component::getCurrentlyFocusedComponent(); };
+
+    // A click on the backdrop brings the frame the keyboard, as a user's
+    // first click would; then the settings window, opened and closed with
+    // the keyboard.
+    hand.moveTo (editor->getWindow(), { 150, 600 });
+    hand.click();
+    hand.moveAway();
+    logo.grabKeyboardFocus();
+    hand.tap ("Return");
+    ASSERT_TRUE (waitUntil ([&] { return openMenuIn (editor->getWindow()) != nullptr; }));
+    for (int i = 0; i < 5; ++i)
+        hand.tap ("Down");
+    hand.tap ("Return");
+    auto* settings = static_cast<juce::Component*> (nullptr);
+    ASSERT_TRUE (waitUntil ([&] { return (settings = desktopWindow<quorvia::QV_SettingsDocumentWindow> ("Settings")) != nullptr; }));
+    ASSERT_TRUE (waitUntil ([&] { return settings->isParentOf (focused()); }));
+    hand.tap ("Escape");
+    ASSERT_TRUE (waitUntil ([&] { return ! settings->isVisible(); }));
+    pump (300); // the frame's own taking of the keyboard comes later
+    EXPECT_EQ (focused(), &logo);
+
+    // Tab from the last control goes round to the first, not to the frame.
+    get ("mixKnob").grabKeyboardFocus();
+    hand.tap ("Tab");
+    EXPECT_EQ (focused(), &logo);
+
+    frame.clearContentComponent();
+}
