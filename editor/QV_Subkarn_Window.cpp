@@ -107,6 +107,7 @@ QV_Subkarn_Window::QV_Subkarn_Window (SubkarnAudioProcessor& p)
     presetMenu->refresh();
 
     lastLockedMask = lockedMask();
+    setUpKeyboard();
     juce::Desktop::getInstance().addFocusChangeListener (this);
 }
 
@@ -296,6 +297,7 @@ void QV_Subkarn_Window::createBottomRow()
                                          juce::ModifierKeys::altModifier);
         knob->setValue (static_cast<double> (parameter->getValue()), juce::dontSendNotification);
         knob->setContextMenuEnabled (true);
+        knob->createPopups (this);
         knob->addListener (this);
         return knob;
     };
@@ -363,15 +365,28 @@ void QV_Subkarn_Window::paintOverChildren (juce::Graphics& g)
             quorvia::marks::drawLockMark (g, { b.getRight() + 3.0f, b.getCentreY() - 11.0f, 22.0f, 22.0f });
         }
 
-    // The ring around the control that has the keyboard. The footswitch's
+    // The ring around the control that has the keyboard, wherever it sits
+    // in the window (the About box's close button too). The footswitch's
     // picture is mostly transparent: the ring goes round the switch itself.
     auto* focused = juce::Component::getCurrentlyFocusedComponent();
-    if (focused == nullptr || focused->getParentComponent() != this || ! focused->isVisible())
+    if (focused == nullptr || ! isParentOf (focused) || ! focused->isShowing())
         return;
-    const auto bounds = focused->getBoundsInParent().toFloat();
+    const auto bounds = getLocalArea (focused, focused->getLocalBounds()).toFloat();
     if (focused == footswitch.get())
     {
         const auto side = bounds.getWidth() * 0.38f;
+        quorvia::marks::drawFocusRing (g, bounds.withSizeKeepingCentre (side, side), RingShape::round);
+    }
+    else if (focused == logoMenu.get())
+    {
+        // Round the whole logo, which reaches past its menu's box.
+        const auto logo = logoDrawable->getBoundsInParent().toFloat();
+        quorvia::marks::drawFocusRing (g, bounds.getUnion (logo).expanded (6.0f, 4.0f), RingShape::capsule);
+    }
+    else if (focused == newsButton.get())
+    {
+        // Round the bell's glyph, which sits in the middle of its box.
+        const auto side = bounds.getWidth() * 0.7f;
         quorvia::marks::drawFocusRing (g, bounds.withSizeKeepingCentre (side, side), RingShape::round);
     }
     else if (dynamic_cast<juce::Slider*> (focused) != nullptr)
@@ -385,9 +400,46 @@ void QV_Subkarn_Window::paintOverChildren (juce::Graphics& g)
         quorvia::marks::drawFocusRing (g, bounds, RingShape::capsule);
 }
 
-void QV_Subkarn_Window::globalFocusChanged (juce::Component*)
+void QV_Subkarn_Window::globalFocusChanged (juce::Component* focused)
 {
+    if (focused != nullptr && isParentOf (focused))
+    {
+        lastFocusedControl = focused;
+    }
+    else if (focused != nullptr && focused->isParentOf (this))
+    {
+        // The window that holds the editor (the Standalone application's)
+        // took the keyboard itself, as JUCE does when a box or a window of
+        // ours closes and the desktop hands it back: the control that had
+        // it gets it again.
+        auto* control = lastFocusedControl.getComponent();
+        if (control != nullptr && control->isShowing() && control->getWantsKeyboardFocus()
+            && ! control->isCurrentlyBlockedByAnotherModalComponent())
+            control->grabKeyboardFocus();
+    }
     repaint();
+}
+
+void QV_Subkarn_Window::setUpKeyboard()
+{
+    // Tab reads the window as a player does: the top bar from the logo
+    // across to the bell, the pedal's knobs and switch, then the bottom row
+    // from left to right. Without an order JUCE would go by height alone
+    // and start in the middle of the top bar.
+    juce::Component* const order[] = { logoMenu.get(), hqButton.get(), randButton.get(), resetButton.get(),
+                                       prevButton.get(), presetMenu.get(), nextButton.get(), saveButton.get(),
+                                       delButton.get(), newsButton.get(), oct2Slider.get(), oct1Slider.get(),
+                                       octDrySlider.get(), footswitch.get(), circuitMenu.get(), trackKnob.get(),
+                                       inKnob.get(), outKnob.get(), mixKnob.get() };
+    int position = 0;
+    for (auto* control : order)
+        control->setExplicitFocusOrder (++position);
+    logoMenu->arrowsChooseItems = false;
+
+    // A click on the backdrop or on a caption (which pass their clicks to
+    // the window) leaves the keyboard where it is, rather than handing it
+    // to the first control in that order; the pictures do the same.
+    setMouseClickGrabsKeyboardFocus (false);
 }
 
 juce::uint32 QV_Subkarn_Window::lockedMask() const

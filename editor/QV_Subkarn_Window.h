@@ -96,6 +96,7 @@ private:
     QV_NewFloatParameter* parameterFor (const juce::Slider* slider) const;
     quorvia::QV_ColorKnob* colourKnobFor (const juce::Slider* slider) const;
     void togglePowerOrHq (QV_NewFloatParameter& parameter);
+    void setUpKeyboard();
     void globalFocusChanged (juce::Component*) override;
     juce::uint32 lockedMask() const;
     void markPresetModified();
@@ -142,6 +143,9 @@ private:
     juce::Slider* gestureSlider = nullptr;
     bool gestureBegun = false;
     juce::uint32 lastLockedMask = 0;
+    // The control that last had the keyboard, which gets it back when the
+    // window around the editor takes it.
+    juce::Component::SafePointer<juce::Component> lastFocusedControl;
 
     bool layoutEditMode = false;
     bool newsHandedOver = false;

@@ -15,6 +15,16 @@ SubkarnAudioProcessorEditor::SubkarnAudioProcessorEditor (SubkarnAudioProcessor&
     window->setBounds (0, 0, nativeWidth, nativeHeight);
 
     setOpaque (true);
+    // A click beside the canvas leaves the keyboard where it is; when the
+    // host's window gets the keyboard and no control has it, it rests
+    // where no ring is drawn.
+    setMouseClickGrabsKeyboardFocus (false);
+    // Tab goes round the pedal's controls only, never on to the buttons of
+    // the window around it (JUCE's own in the Standalone application, which
+    // show no ring).
+    setFocusContainerType (FocusContainerType::keyboardFocusContainer);
+    keyboardRest = std::make_unique<KeyboardRest> (*window);
+    addAndMakeVisible (*keyboardRest);
     corner = std::make_unique<quorvia::QV_ResizableCornerComponent> (this, &cornerConstrainer);
     corner->setDefaultSize (defaultWidth, defaultHeight);
     addAndMakeVisible (*corner);
@@ -49,6 +59,7 @@ SubkarnAudioProcessorEditor::~SubkarnAudioProcessorEditor()
         settings.save();
     }
     corner.reset();
+    keyboardRest.reset();
     window.reset();
 }
 

@@ -6,6 +6,7 @@
 // window in step with the processor.
 
 #include "editor/EditorLayout.h"
+#include "editor/KeyboardRest.h"
 #include "editor/QV_Subkarn_Window.h"
 #include "editor/controls/QV_ResizableCornerComponent.h"
 
@@ -37,6 +38,7 @@ private:
     SubkarnAudioProcessor& processor;
     std::unique_ptr<QV_Subkarn_Window> window;
     std::unique_ptr<quorvia::QV_ResizableCornerComponent> corner;
+    std::unique_ptr<KeyboardRest> keyboardRest;
     // What hosts see: the limits only, so any frame a host gives within
     // them is filled exactly and reported back as it is.
     juce::ComponentBoundsConstrainer constrainer;

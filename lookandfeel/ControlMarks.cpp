@@ -4,11 +4,12 @@
 
 namespace quorvia::marks
 {
-void drawFocusRing (juce::Graphics& g, juce::Rectangle<float> area, RingShape shape)
+void drawFocusRing (juce::Graphics& g, juce::Rectangle<float> area, RingShape shape, float thickness)
 {
     // In canvas pixels; the smallest editor is a third of the canvas, so
     // 4 is still more than a pixel there.
-    const auto thickness = juce::jlimit (4.0f, 6.0f, juce::jmin (area.getWidth(), area.getHeight()) * 0.04f);
+    if (thickness <= 0.0f)
+        thickness = juce::jlimit (4.0f, 6.0f, juce::jmin (area.getWidth(), area.getHeight()) * 0.04f);
     const auto ring = area.reduced (thickness * 0.5f);
     g.setColour (palette::highlight);
     if (shape == RingShape::round)

@@ -15,8 +15,9 @@ enum class RingShape
 };
 
 /** A ring along the inside of `area`, thick enough to be seen at the
-    editor's smallest size. */
-void drawFocusRing (juce::Graphics&, juce::Rectangle<float> area, RingShape shape);
+    editor's smallest size, or `thickness` pixels thick when given (a
+    window drawn at its own size, such as the settings window). */
+void drawFocusRing (juce::Graphics&, juce::Rectangle<float> area, RingShape shape, float thickness = 0.0f);
 
 /** A padlock filling `area` (about square), on a dark disc so that it
     reads over a knob's light or dark parts alike. */

@@ -1,5 +1,6 @@
 #include "lookandfeel/QV_TextButton.h"
 
+#include "lookandfeel/ButtonKeys.h"
 #include "lookandfeel/QV_TextButtonHelpPopup.h"
 
 QV_TextButton::QV_TextButton (juce::Colour textColourOff, juce::Colour textColourOn)
@@ -33,6 +34,16 @@ void QV_TextButton::mouseExit (const juce::MouseEvent& e)
     }
 
     juce::TextButton::mouseExit (e);
+}
+
+bool QV_TextButton::keyPressed (const juce::KeyPress& key)
+{
+    if (isEnabled() && quorvia::buttonKeys::presses (key))
+    {
+        triggerClick();
+        return true;
+    }
+    return juce::TextButton::keyPressed (key);
 }
 
 void QV_TextButton::timerCallback()

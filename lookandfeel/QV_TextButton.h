@@ -20,6 +20,8 @@ public:
 
     void mouseEnter (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
+    // Space as well as Return presses a focused button.
+    bool keyPressed (const juce::KeyPress&) override;
     void timerCallback() override;
 
     // The bubble while it is shown, otherwise null.

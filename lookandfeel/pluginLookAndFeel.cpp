@@ -71,10 +71,12 @@ juce::Font pluginLookAndFeel::getLabelFont (juce::Label& label)
         { "presetMenu", false, 28.0f },
         { "pluginVersion", false, 18.0f },
         { "circuitMenu", true, 20.0f },
-        { "about_title", true, 24.0f },
-        { "about_contentBox", false, 20.0f },
-        { "about_versionLabel", false, 20.0f },
-        { "about_footerLabel", false, 20.0f },
+        // The About box's texts read at 11 pixels or more at the editor's
+        // default size (half the canvas).
+        { "about_title", true, 32.0f },
+        { "about_contentBox", false, 24.0f },
+        { "about_versionLabel", false, 22.0f },
+        { "about_footerLabel", false, 22.0f },
     };
 
     const auto name = label.getName();

@@ -5,7 +5,8 @@
 #   - the LV2 plug-in into ~/.lv2/Subkarn.lv2,
 #     each where hosts of that format look for a user's plug-ins;
 #   - the Standalone application as ~/.local/bin/subkarn, with a menu entry
-#     in ${XDG_DATA_HOME:-~/.local/share}/applications/;
+#     in ${XDG_DATA_HOME:-~/.local/share}/applications/ and its icon in the
+#     desktop's icon theme (${XDG_DATA_HOME:-~/.local/share}/icons/hicolor/);
 #   - the factory presets into the product's presets folder,
 #     ${XDG_DATA_HOME:-~/.local/share}/Quorvia/Presets/Subkarn/Factory/,
 #     where a new instance finds "00 - INIT".
@@ -17,10 +18,10 @@
 # Usage: tools/install.sh [--build-dir DIR]
 #   DIR defaults to $SUBKARN_BUILD_DIR, else build/ in the repository. It must
 #   hold the built plug-ins (plugin/Subkarn.clap, plugin/VST3/Subkarn.vst3,
-#   plugin/LV2/Subkarn.lv2), the application (plugin/Standalone/Subkarn) and
-#   bin/subkarn-presets.
+#   plugin/LV2/Subkarn.lv2), the application (plugin/Standalone/Subkarn) with
+#   its icons (resources/art/app-icon-*.png) and bin/subkarn-presets.
 #        tools/install.sh --uninstall [--purge]
-#   removes the plug-ins, the application and its menu entry. The user's
+#   removes the plug-ins, the application, its menu entry and icon. The user's
 #   presets and settings stay; so do the factory presets, unless --purge is
 #   given (a factory preset the user has changed stays even then).
 
@@ -38,7 +39,7 @@ while [ $# -gt 0 ]; do
         --build-dir=*) build="${1#--build-dir=}"; shift ;;
         --uninstall)  uninstall=1; shift ;;
         --purge)      purge=1; shift ;;
-        -h|--help)    sed -n '2,25p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        -h|--help)    sed -n '2,26p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
         *)            die "unknown option $1 (see --help)" ;;
     esac
 done
@@ -56,6 +57,9 @@ factory="$data_home/Quorvia/Presets/Subkarn/Factory"
 manifest="$factory/.factory-manifest"
 app="$HOME/.local/bin/subkarn"
 menu_entry="$data_home/applications/com.quorvia.subkarn.desktop"
+icon_name="com.quorvia.subkarn"
+icon_sizes="48 64 128 256"
+icon_path() { echo "$data_home/icons/hicolor/${1}x${1}/apps/$icon_name.png"; }
 
 hash_of() { sha256sum "$1" | cut -d' ' -f1; }
 
@@ -63,8 +67,10 @@ hash_of() { sha256sum "$1" | cut -d' ' -f1; }
 # have left beside it; the format folders go too once nothing else is in
 # them. ~/.local/bin and the menu folder are every program's and stay.
 uninstall() {
-    local path name parent h n removed=0
-    for path in "$HOME/.clap/Subkarn.clap" "$HOME/.vst3/Subkarn.vst3" "$HOME/.lv2/Subkarn.lv2" "$app" "$menu_entry"; do
+    local path name parent h n size removed=0
+    local icons=()
+    for size in $icon_sizes; do icons+=("$(icon_path "$size")"); done
+    for path in "$HOME/.clap/Subkarn.clap" "$HOME/.vst3/Subkarn.vst3" "$HOME/.lv2/Subkarn.lv2" "$app" "$menu_entry" "${icons[@]}"; do
         name="$(basename "$path")"
         parent="$(dirname "$path")"
         if [ -e "$path" ] || [ -L "$path" ]; then
@@ -116,6 +122,9 @@ presets_tool="$build/bin/subkarn-presets"
 [ -f "$lv2/manifest.ttl" ] && [ -f "$lv2/Subkarn.so" ] || die "no built LV2 bundle at $lv2 (build the subkarn_formats_LV2 target, or give --build-dir)"
 [ -x "$standalone" ] || die "no built application at $standalone (build the subkarn_formats_Standalone target, or give --build-dir)"
 [ -x "$presets_tool" ] || die "no $presets_tool (build the subkarn-presets target, or give --build-dir)"
+for size in $icon_sizes; do
+    [ -f "$build/resources/art/app-icon-$size.png" ] || die "no application icon at $build/resources/art/app-icon-$size.png (build the subkarn_formats_Standalone target, or give --build-dir)"
+done
 
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
@@ -153,8 +162,12 @@ echo "VST3:     $HOME/.vst3/Subkarn.vst3"
 install_bundle "$lv2" "$HOME/.lv2/Subkarn.lv2"
 echo "LV2:      $HOME/.lv2/Subkarn.lv2"
 
-# The application, and a menu entry that starts it.
+# The application, its icon in every size the artwork has, and a menu
+# entry that starts it.
 install_file "$standalone" "$app" 755
+for size in $icon_sizes; do
+    install_file "$build/resources/art/app-icon-$size.png" "$(icon_path "$size")" 644
+done
 mkdir -p "$(dirname "$menu_entry")"
 # The desktop-entry quoting of the path: \ " ` $ escaped, % doubled.
 exec_path="$(printf '%s' "$app" | sed -e 's/[\\"`$]/\\&/g' -e 's/%/%%/g')"
@@ -165,6 +178,7 @@ Name=Subkarn
 GenericName=Octaver
 Comment=Analog-modelled octaver for bass and guitar
 Exec="$exec_path"
+Icon=$icon_name
 Categories=AudioVideo;Audio;
 Terminal=false
 DESKTOP

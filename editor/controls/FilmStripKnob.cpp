@@ -7,6 +7,7 @@
 #include "editor/controls/KnobPopupEditorComponent.h"
 #include "editor/controls/ParameterText.h"
 #include "editor/controls/QV_ControlContextualMenu.h"
+#include "editor/controls/TypedValueEntry.h"
 
 namespace quorvia
 {
@@ -66,16 +67,8 @@ void FilmStripKnob::createPopups (juce::Component* parent)
     valueBubble->setVisible (false);
 
     valueEditor = std::make_unique<KnobPopupEditorComponent> (parent, *this, font);
-    valueEditor->setFont (font);
-    valueEditor->setAlwaysOnTop (true);
     valueEditor->setLookAndFeel (&lf);
-    valueEditor->setInputRestrictions (typedValueMaxLength, "0123456789.");
-    valueEditor->setJustification (juce::Justification::centred);
-    // Typing replaces the value shown rather than adding to it.
-    valueEditor->setSelectAllWhenFocused (true);
-    valueEditor->onReturnKey = [this] { commitTypedValue(); };
-    valueEditor->onEscapeKey = [this] { hideValueEditor(); };
-    valueEditor->onFocusLost = [this] { hideValueEditor(); };
+    typedValue::configure (*valueEditor, *this, font, parameter != nullptr && parameter->range.start < 0.0f);
 
     if (parent != nullptr)
         parent->addChildComponent (valueEditor.get());
@@ -145,6 +138,43 @@ void FilmStripKnob::timerCallback()
 
     if (valueEditor != nullptr && valueEditor->isVisible())
         hideValueEditor();
+
+    // A value the keys showed goes once they rest, unless the pointer has
+    // come to rest on the knob meanwhile.
+    if (keysShownUntil != 0 && juce::Time::getMillisecondCounter() >= keysShownUntil)
+    {
+        keysShownUntil = 0;
+        if (! isMouseOverOrDragging())
+        {
+            hideBubble();
+            stopTimer();
+        }
+    }
+}
+
+void FilmStripKnob::showBubbleForKeys()
+{
+    if (valueBubble == nullptr || (valueEditor != nullptr && valueEditor->isVisible()))
+        return;
+    keysShownUntil = juce::jmax (1u, juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (keyDisplayMs));
+    if (valueBubble->isVisible())
+        refreshBubble();
+    else
+        showBubble();
+    if (! isTimerRunning())
+        startTimer (bubbleRefreshMs);
+}
+
+void FilmStripKnob::focusLost (FocusChangeType)
+{
+    if (keysShownUntil == 0)
+        return;
+    keysShownUntil = 0;
+    if (! isMouseOverOrDragging())
+    {
+        hideBubble();
+        stopTimer();
+    }
 }
 
 //==============================================================================
@@ -162,6 +192,7 @@ void FilmStripKnob::mouseExit (const juce::MouseEvent&)
     {
         hideBubble();
         stopTimer();
+        keysShownUntil = 0;
     }
 }
 
@@ -187,7 +218,7 @@ void FilmStripKnob::mouseDown (const juce::MouseEvent& e)
     if (mods.isLeftButtonDown() && bubbleAllowed())
         showBubble();
 
-    juce::Slider::mouseDown (e);
+    juce::Slider::mouseDown (fineDrag.pressed (e));
 }
 
 void FilmStripKnob::mouseDrag (const juce::MouseEvent& e)
@@ -201,7 +232,7 @@ void FilmStripKnob::mouseDrag (const juce::MouseEvent& e)
     if (bubbleAllowed())
         showBubble();
 
-    juce::Slider::mouseDrag (e);
+    juce::Slider::mouseDrag (fineDrag.dragged (e));
 }
 
 void FilmStripKnob::mouseUp (const juce::MouseEvent& e)
@@ -230,7 +261,7 @@ void FilmStripKnob::mouseDoubleClick (const juce::MouseEvent& e)
     stopTimer();
 
     if (valueEditor != nullptr)
-        openValueEditor();
+        typedValue::open (*valueEditor, *this);
 }
 
 void FilmStripKnob::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
@@ -238,40 +269,14 @@ void FilmStripKnob::mouseWheelMove (const juce::MouseEvent& e, const juce::Mouse
     if (bubbleAllowed())
         showBubble();
 
-    juce::Slider::mouseWheelMove (e, wheel);
+    juce::Slider::mouseWheelMove (e, fineWheel (wheel, e.mods));
 }
 
 //==============================================================================
-void FilmStripKnob::openValueEditor()
-{
-    const auto text = getTextFromValue (getValue());
-    valueEditor->setText (text, true);
-
-    const auto font = valueEditor->getFont();
-    valueEditor->setBounds (geometry::valueEditorBounds (getBounds(), font.getStringWidth (text), font.getHeight()));
-    valueEditor->repaint();
-    valueEditor->setVisible (true);
-    valueEditor->grabKeyboardFocus();
-}
-
-void FilmStripKnob::commitTypedValue()
-{
-    const auto typed = snapValue (getValueFromText (valueEditor->getText()), juce::Slider::notDragging);
-
-    if (! juce::approximatelyEqual (typed, getValue()))
-    {
-        // One gesture, so the host records one change.
-        const ScopedDragNotification gesture (*this);
-        setValue (typed, juce::sendNotificationSync);
-    }
-
-    hideValueEditor();
-}
-
 void FilmStripKnob::hideValueEditor()
 {
     if (valueEditor != nullptr)
-        valueEditor->setVisible (false);
+        typedValue::close (*valueEditor, *this);
 }
 
 void FilmStripKnob::valueChanged()
@@ -304,8 +309,8 @@ bool FilmStripKnob::keyPressed (const juce::KeyPress& key)
         return false;
     if (! knobKeys::turn (*this, key))
         return false;
-    if (valueBubble != nullptr && valueBubble->isVisible())
-        refreshBubble();
+    // The keys show the value as hovering does.
+    showBubbleForKeys();
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/controls/FineAdjust.h"
 #include "editor/controls/LayoutDragMode.h"
 #include "processor/QV_FloatParameterBase.h"
 
@@ -12,10 +13,10 @@ namespace quorvia
 class QV_ControlContextualMenu;
 
 // The pedal's large knob: a rotary slider drawn from a strip of pre-rendered
-// frames. Shows its value in a bubble while the mouse is over it, takes a
-// typed value after Shift + double-click, opens the parameter menu on a
-// right-click (or Ctrl + click), and can be moved around in the window's
-// layout edit mode.
+// frames. Shows its value in a bubble while the mouse is over it or a key
+// turns it, turns ten times finer with Shift held, takes a typed value
+// after Shift + double-click, opens the parameter menu on a right-click (or
+// Ctrl + click), and can be moved around in the window's layout edit mode.
 class FilmStripKnob : public juce::Slider, public juce::KeyListener, public juce::Timer
 {
 public:
@@ -58,21 +59,22 @@ public:
     double getValueFromText (const juce::String& text) override;
     juce::String getTextFromValue (double value) override;
 
+    void focusLost (FocusChangeType) override;
     bool keyPressed (const juce::KeyPress& key) override;
     bool keyPressed (const juce::KeyPress& key, juce::Component* originatingComponent) override;
     void timerCallback() override;
 
     static constexpr int bubbleRefreshMs = 100;
     static constexpr int bubbleAfterReleaseMs = 300;
-    static constexpr int typedValueMaxLength = 10;
+    // How long a value shown by a key stays once the keys rest.
+    static constexpr int keyDisplayMs = 1500;
 
 private:
     bool bubbleAllowed() const;
     void showBubble();
     void refreshBubble();
     void hideBubble();
-    void openValueEditor();
-    void commitTypedValue();
+    void showBubbleForKeys();
     void hideValueEditor();
     void updatePopupLooks();
 
@@ -80,6 +82,10 @@ private:
     std::unique_ptr<KnobPopupEditorComponent> valueEditor;
     juce::Component* popupParent = nullptr;
     LayoutDragMode dragMode;
+    FineDrag fineDrag;
+    // Millisecond counter until which a value shown by a key stays; 0 when
+    // no key showed it.
+    juce::uint32 keysShownUntil = 0;
     bool contextMenuEnabled = false;
     int parameterIndex = -1;
     int frameCount = 128;

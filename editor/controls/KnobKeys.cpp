@@ -4,20 +4,22 @@ namespace quorvia::knobKeys
 {
 std::optional<double> proportionAfter (const juce::KeyPress& key, double proportion)
 {
-    // With a modifier held the key belongs to the host or the window.
-    if (key.getModifiers().isAnyModifierKeyDown())
+    // With Ctrl, Alt or Cmd held the key belongs to the host or the window.
+    const auto mods = key.getModifiers();
+    if (mods.isCtrlDown() || mods.isAltDown() || mods.isCommandDown())
         return {};
 
+    const auto step = mods.isShiftDown() ? 0.001 : 0.01;
     const auto code = key.getKeyCode();
     double target;
     if (code == juce::KeyPress::upKey || code == juce::KeyPress::rightKey)
-        target = proportion + 0.01;
+        target = proportion + step;
     else if (code == juce::KeyPress::downKey || code == juce::KeyPress::leftKey)
-        target = proportion - 0.01;
+        target = proportion - step;
     else if (code == juce::KeyPress::pageUpKey)
-        target = proportion + 0.1;
+        target = proportion + step * 10.0;
     else if (code == juce::KeyPress::pageDownKey)
-        target = proportion - 0.1;
+        target = proportion - step * 10.0;
     else if (code == juce::KeyPress::homeKey)
         target = 0.0;
     else if (code == juce::KeyPress::endKey)

@@ -5,8 +5,10 @@
 #include <optional>
 
 // The keys that turn a focused knob: the arrows by a hundredth of its
-// range, Page Up and Page Down by a tenth, Home and End to its ends. Each
-// press is one gesture, so a host records it as one change like a drag.
+// range, Page Up and Page Down by a tenth, Home and End to its ends; with
+// Shift held the arrows and Page keys go ten times finer, as Shift makes a
+// drag or the wheel. Each press is one gesture, so a host records it as
+// one change like a drag.
 namespace quorvia::knobKeys
 {
 // The value `key` moves a knob at `proportion` (0 to 1) to, as a

@@ -11,6 +11,7 @@ QV_Animation::QV_Animation (juce::Image strip, int numFrames)
     frameSize = quorvia::geometry::filmStripFrameSize (filmStrip.getWidth(), filmStrip.getHeight(),
                                                        frameCount, horizontalStrip);
     addKeyListener (this);
+    setMouseClickGrabsKeyboardFocus (false);
 }
 
 QV_Animation::~QV_Animation()
@@ -21,7 +22,10 @@ QV_Animation::~QV_Animation()
 void QV_Animation::setDragMode (bool shouldMove)
 {
     dragMode.setOn (shouldMove);
+    // Only a picture being moved takes the keyboard (for the arrow nudges);
+    // otherwise a click on it leaves the keyboard where it is.
     setWantsKeyboardFocus (shouldMove);
+    setMouseClickGrabsKeyboardFocus (shouldMove);
 }
 
 void QV_Animation::mouseEnter (const juce::MouseEvent&)

@@ -3,6 +3,7 @@
 #include "editor/controls/KnobKeys.h"
 #include "editor/controls/ParameterText.h"
 #include "editor/controls/QV_ControlContextualMenu.h"
+#include "editor/controls/TypedValueEntry.h"
 
 namespace quorvia
 {
@@ -39,7 +40,30 @@ QV_ColorKnob::~QV_ColorKnob()
 {
     stopTimer();
     contextMenu.reset();
+    valueEditor.reset();
     setLookAndFeel (nullptr);
+}
+
+void QV_ColorKnob::createPopups (juce::Component* parent)
+{
+    // Drawn with the parent's look, as the large knobs' field is, so all
+    // typed values look alike; the font is the knob's value font.
+    valueEditor = std::make_unique<juce::TextEditor> ("valueEditor");
+    typedValue::configure (*valueEditor, *this, getLookAndFeel().getSliderPopupFont (*this),
+                           parameter != nullptr && parameter->range.start < 0.0f);
+    if (parent != nullptr)
+        parent->addChildComponent (valueEditor.get());
+}
+
+void QV_ColorKnob::hideValueEditor()
+{
+    if (valueEditor != nullptr)
+        typedValue::close (*valueEditor, *this);
+}
+
+void QV_ColorKnob::valueChanged()
+{
+    hideValueEditor();
 }
 
 void QV_ColorKnob::showValueDisplay()
@@ -51,16 +75,23 @@ void QV_ColorKnob::showValueDisplay()
 void QV_ColorKnob::timerCallback()
 {
     // Resting on the knob shows the value until the pointer leaves, also
-    // after a wheel step or a reset made there. A change made from
-    // elsewhere (a key) shows for one period; a held button keeps it up.
+    // after a wheel step or a reset made there. Keys show it until they
+    // have rested a while; any other change shows it for one period; a
+    // held button keeps it up.
     if (hovering)
     {
         valueDisplayOn = true;
+        keysShownUntil = 0;
         stopTimer();
+    }
+    else if (keysShownUntil != 0 && juce::Time::getMillisecondCounter() < keysShownUntil)
+    {
+        valueDisplayOn = true;
     }
     else if (valueDisplayOn && ! isMouseButtonDown())
     {
         valueDisplayOn = false;
+        keysShownUntil = 0;
         stopTimer();
     }
 }
@@ -100,7 +131,17 @@ void QV_ColorKnob::mouseDown (const juce::MouseEvent& e)
         return;
     }
 
-    juce::Slider::mouseDown (e);
+    juce::Slider::mouseDown (fineDrag.pressed (e));
+}
+
+void QV_ColorKnob::mouseDrag (const juce::MouseEvent& e)
+{
+    juce::Slider::mouseDrag (fineDrag.dragged (e));
+}
+
+void QV_ColorKnob::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    juce::Slider::mouseWheelMove (e, fineWheel (wheel, e.mods));
 }
 
 void QV_ColorKnob::mouseDoubleClick (const juce::MouseEvent& e)
@@ -108,6 +149,8 @@ void QV_ColorKnob::mouseDoubleClick (const juce::MouseEvent& e)
     if (juce::ModifierKeys::currentModifiers.isShiftDown())
     {
         stopTimer();
+        if (valueEditor != nullptr && isEnabled())
+            typedValue::open (*valueEditor, *this);
         return;
     }
 
@@ -116,7 +159,26 @@ void QV_ColorKnob::mouseDoubleClick (const juce::MouseEvent& e)
 
 bool QV_ColorKnob::keyPressed (const juce::KeyPress& key)
 {
-    return isEnabled() && knobKeys::turn (*this, key);
+    if (! isEnabled() || ! knobKeys::turn (*this, key))
+        return false;
+    // The keys show the value as hovering does: the window's caption reads
+    // it until the keys have rested a while.
+    keysShownUntil = juce::jmax (1u, juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (keyDisplayMs));
+    valueDisplayOn = true;
+    startTimer (valueDisplayMs);
+    return true;
+}
+
+void QV_ColorKnob::focusLost (FocusChangeType)
+{
+    if (keysShownUntil == 0)
+        return;
+    keysShownUntil = 0;
+    if (! hovering)
+    {
+        valueDisplayOn = false;
+        stopTimer();
+    }
 }
 
 double QV_ColorKnob::getValueFromText (const juce::String& text)

@@ -19,9 +19,17 @@ public:
 
     void timerCallback() override;
     void showPopup() override;
+    // Space opens the popup as Return does; see arrowsChooseItems.
+    bool keyPressed (const juce::KeyPress&) override;
 
     // When set, asked for every item as the popup opens: ticked or not.
     std::function<bool (int itemId)> isItemTicked;
+
+    // JUCE's arrows step through the items at once, which suits a choice
+    // (the circuit). In a menu of actions (the logo's pages, the About box,
+    // the sizes) a stray arrow would open a web page, so there they open
+    // the popup instead.
+    bool arrowsChooseItems = true;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QV_ComboBox)

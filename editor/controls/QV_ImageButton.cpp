@@ -1,6 +1,7 @@
 #include "editor/controls/QV_ImageButton.h"
 
 #include "editor/controls/QV_ControlContextualMenu.h"
+#include "lookandfeel/ButtonKeys.h"
 
 namespace quorvia
 {
@@ -87,6 +88,18 @@ void QV_ImageButton::mouseUp (const juce::MouseEvent& e)
 void QV_ImageButton::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&)
 {
     // Swallowed: the wheel over the footswitch scrolls nothing behind it.
+}
+
+bool QV_ImageButton::keyPressed (const juce::KeyPress& key)
+{
+    if (dragMode.isOn())
+        return false;
+    if (isEnabled() && buttonKeys::presses (key))
+    {
+        triggerClick();
+        return true;
+    }
+    return juce::ImageButton::keyPressed (key);
 }
 
 bool QV_ImageButton::keyPressed (const juce::KeyPress& key, juce::Component*)

@@ -37,7 +37,9 @@ public:
     void mouseUp (const juce::MouseEvent&) override;
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
 
-    using juce::ImageButton::keyPressed;
+    // Space as well as Return presses the focused button (not in the
+    // layout edit mode, where the keys move it).
+    bool keyPressed (const juce::KeyPress& key) override;
     bool keyPressed (const juce::KeyPress& key, juce::Component* originatingComponent) override;
     void timerCallback() override;
 

@@ -7,6 +7,9 @@ QV_ResizableCornerComponent::QV_ResizableCornerComponent (juce::Component* compo
     : juce::ResizableCornerComponent (componentToResize, sizeLimits),
       target (componentToResize)
 {
+    // Resizing is no reason to move the keyboard: a click here would
+    // otherwise hand it to the editor's first control.
+    setMouseClickGrabsKeyboardFocus (false);
 }
 
 QV_ResizableCornerComponent::~QV_ResizableCornerComponent() = default;

@@ -5,6 +5,7 @@ namespace quorvia
 QV_ScaledImage::QV_ScaledImage()
 {
     addKeyListener (this);
+    setMouseClickGrabsKeyboardFocus (false);
 }
 
 QV_ScaledImage::~QV_ScaledImage()
@@ -27,7 +28,10 @@ void QV_ScaledImage::setScale (float newScale)
 void QV_ScaledImage::setDragMode (bool shouldMove)
 {
     dragMode.setOn (shouldMove);
+    // Only a picture being moved takes the keyboard (for the arrow nudges);
+    // otherwise a click on it leaves the keyboard where it is.
     setWantsKeyboardFocus (shouldMove);
+    setMouseClickGrabsKeyboardFocus (shouldMove);
 }
 
 void QV_ScaledImage::mouseDown (const juce::MouseEvent& e)

@@ -3,6 +3,7 @@
 #include "lookandfeel/EmbeddedFonts.h"
 #include "lookandfeel/Palette.h"
 #include "resources/SubkarnAssets.h"
+#include "services/about/QV_NewAboutComponent.h"
 
 namespace quorvia
 {
@@ -41,12 +42,12 @@ QV_AboutGUI::QV_AboutGUI()
     : closeButton (juce::Colours::white, juce::Colours::white),
       logo (subkarn::assets::picture (subkarn::assets::Picture::aboutLogo))
 {
-    setUpLabel (title, "about_title", productDisplayName, juce::Justification::centred, fonts::bold (24.0f));
-    setUpLabel (versionLabel, "about_versionLabel", versionText(), juce::Justification::centred, fonts::regular (20.0f));
+    setUpLabel (title, "about_title", productDisplayName, juce::Justification::centred, fonts::bold (titleHeight));
+    setUpLabel (versionLabel, "about_versionLabel", versionText(), juce::Justification::centred, fonts::regular (smallTextHeight));
     // A label's own justification (left, centred vertically).
     setUpLabel (contentBox, "about_contentBox", contentText(), juce::Justification::centredLeft,
-                fonts::regular (20.0f));
-    setUpLabel (footerLabel, "about_footerLabel", footerText(), juce::Justification::centred, fonts::regular (20.0f));
+                fonts::regular (textHeight));
+    setUpLabel (footerLabel, "about_footerLabel", footerText(), juce::Justification::centred, fonts::regular (smallTextHeight));
 
     closeButton.setName ("about_closeButton");
     closeButton.setButtonText ("x");
@@ -77,9 +78,16 @@ juce::String QV_AboutGUI::versionText()
 
 juce::String QV_AboutGUI::contentText()
 {
+    // What an interactive program under the GPL shows its user: that it is
+    // free software and under which licence, that there is no warranty,
+    // and where the source and the licence text are.
     return juce::String ("Analog modeled monophonic octaver pedal.") + "\r\n\r\n"
            + "Circuit model, signal processing and design by the Quorvia team." + "\r\n\r\n"
-           + "For the licence terms and for support, please visit www.quorvia.com";
+           + "Subkarn is free software: you may share and change it under the terms of the "
+           + "GNU General Public License, version 3. It comes with ABSOLUTELY NO WARRANTY." + "\r\n\r\n"
+           + "Source code: " + sourceAddress + "\r\n"
+           + "Licence: " + licenceAddress + "\r\n"
+           + "Support: www.quorvia.com";
 }
 
 juce::String QV_AboutGUI::footerText()
@@ -107,19 +115,24 @@ void QV_AboutGUI::paint (juce::Graphics& g)
 
 void QV_AboutGUI::resized()
 {
+    // Room for the licence notice at sizes that read at the editor's
+    // default size, where the canvas is drawn at half its size.
     const auto w = getWidth();
-    title.setBounds (0, 100, w, 30);
-    versionLabel.setBounds (0, title.getY() + 36, w, 80);
-    contentBox.setBounds (10, 200, 560, 320);
-    footerLabel.setBounds (0, 640, w, 30);
+    title.setBounds (0, 66, w, 44);
+    versionLabel.setBounds (0, title.getBottom() + 2, w, 72);
+    contentBox.setBounds (18, versionLabel.getBottom() + 12, w - 36, 438);
+    footerLabel.setBounds (0, getHeight() - 44, w, 34);
     closeButton.setBounds (w - 50, 0, 48, 48);
 }
 
 void QV_AboutGUI::buttonClicked (juce::Button* button)
 {
-    if (button == &closeButton)
-        if (auto* overlay = getParentComponent())
-            overlay->setVisible (false);
+    if (button != &closeButton)
+        return;
+    if (auto* box = dynamic_cast<QV_NewAboutComponent*> (getParentComponent()))
+        box->close();
+    else if (auto* overlay = getParentComponent())
+        overlay->setVisible (false);
 }
 
 } // namespace quorvia

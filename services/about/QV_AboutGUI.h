@@ -1,7 +1,8 @@
 #pragma once
 
 // The About panel: the maker's logo, the product's name, version and build,
-// a short description and a close button, on a dark rounded panel.
+// a short description, the licence notice and a close button, on a dark
+// rounded panel.
 
 #include "lookandfeel/QV_TextButton.h"
 
@@ -18,6 +19,15 @@ public:
 
     static constexpr int panelWidth = 570;
     static constexpr int panelHeight = 680;
+
+    // Text heights on the canvas. The editor's default size shows the
+    // canvas at half size, so the smallest reads at 11 pixels there.
+    static constexpr float titleHeight = 32.0f;
+    static constexpr float textHeight = 24.0f;
+    static constexpr float smallTextHeight = 22.0f;
+
+    static constexpr const char* sourceAddress = "www.quorvia.com/subkarn/source";
+    static constexpr const char* licenceAddress = "www.gnu.org/licenses/gpl-3.0.html";
 
     void paint (juce::Graphics&) override;
     void resized() override;

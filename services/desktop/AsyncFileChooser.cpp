@@ -1,5 +1,7 @@
 #include "services/desktop/AsyncFileChooser.h"
 
+#include "services/desktop/FocusReturn.h"
+
 namespace quorvia
 {
 
@@ -24,8 +26,13 @@ void AsyncFileChooser::open (const juce::String& title, const juce::File& initia
     chooser = std::make_unique<juce::FileChooser> (title, initialLocation, filePattern, true);
     waiting = true;
 
-    chooser->launchAsync (browserFlags, [this, whenChosen = std::move (whenChosen)] (const juce::FileChooser& fc) {
+    // The control that asked gets the keyboard back once the chooser closes.
+    FocusReturn focus;
+    focus.remember();
+
+    chooser->launchAsync (browserFlags, [this, focus, whenChosen = std::move (whenChosen)] (const juce::FileChooser& fc) mutable {
         waiting = false;
+        focus.restore();
         const auto result = fc.getResult();
         if (whenChosen)
             whenChosen (result == juce::File() ? std::nullopt : std::optional<juce::File> (result));

@@ -1,5 +1,7 @@
 #include "services/desktop/AsyncMessageBox.h"
 
+#include "services/desktop/FocusReturn.h"
+
 namespace quorvia
 {
 
@@ -46,9 +48,16 @@ bool AsyncMessageBox::show (juce::MessageBoxIconType icon, const juce::String& t
         title, message, buttons[0], buttons[1], {}, icon, buttons.size(), centreOn);
     window = box;
 
+    // The control that asked gets the keyboard back once the box closes.
+    FocusReturn focus;
+    focus.remember();
+
     std::weak_ptr<bool> owner = alive;
-    box->enterModalState (true, juce::ModalCallbackFunction::create ([owner, whenClosed] (int result) {
-                              if (owner.lock() != nullptr && whenClosed)
+    box->enterModalState (true, juce::ModalCallbackFunction::create ([owner, whenClosed, focus] (int result) mutable {
+                              if (owner.lock() == nullptr)
+                                  return;
+                              focus.restore();
+                              if (whenClosed)
                                   whenClosed (result);
                           }),
                           true);

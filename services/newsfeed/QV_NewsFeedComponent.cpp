@@ -1,5 +1,6 @@
 #include "services/newsfeed/QV_NewsFeedComponent.h"
 
+#include "lookandfeel/ButtonKeys.h"
 #include "lookandfeel/EmbeddedFonts.h"
 #include "lookandfeel/Palette.h"
 #include "services/desktop/OpenWebAddress.h"
@@ -69,6 +70,9 @@ QV_NewsFeedComponent::QV_NewsFeedComponent (juce::Colour colourOfGlyph)
 {
     setName ("newsButton");
     addAndMakeVisible (badge);
+    // Reached with Tab like the other buttons of the top bar; Space or
+    // Return opens the news.
+    setWantsKeyboardFocus (true);
 }
 
 QV_NewsFeedComponent::~QV_NewsFeedComponent()
@@ -141,10 +145,14 @@ void QV_NewsFeedComponent::showNewsMenu()
     menu.setLookAndFeel (&getLookAndFeel());
 
     // The bell may be gone (the editor closed) before the menu answers.
+    menuOpen = true;
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withStandardItemHeight (menuItemHeight),
                         [safeThis = SafePointer<QV_NewsFeedComponent> (this)] (int result) {
                             if (safeThis != nullptr)
+                            {
+                                safeThis->menuOpen = false;
                                 safeThis->newsItemChosen (result);
+                            }
                         });
 
     // The news count as seen once the pointer has stayed on the bell for
@@ -196,7 +204,17 @@ void QV_NewsFeedComponent::mouseExit (const juce::MouseEvent&)
 
 void QV_NewsFeedComponent::mouseDown (const juce::MouseEvent&)
 {
+    openedByKeyboard = false;
     showNewsMenu();
+}
+
+bool QV_NewsFeedComponent::keyPressed (const juce::KeyPress& key)
+{
+    if (! buttonKeys::presses (key))
+        return false;
+    openedByKeyboard = true;
+    showNewsMenu();
+    return true;
 }
 
 void QV_NewsFeedComponent::timerCallback()
@@ -210,8 +228,9 @@ void QV_NewsFeedComponent::timerCallback()
     {
         // The open menu is modal, so JUCE sends the bell no mouseExit while
         // it is up and the timer cannot be stopped by leaving: whether the
-        // pointer stayed on the bell is asked now instead.
-        if (isMouseOver (true))
+        // pointer stayed on the bell is asked now instead. Opened from the
+        // keyboard, the menu itself still being up is the sign it was read.
+        if (isMouseOver (true) || (openedByKeyboard && menuOpen))
             newsOpened = true;
     }
 

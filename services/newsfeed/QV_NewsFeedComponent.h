@@ -2,10 +2,11 @@
 
 // The news bell of the top bar: the bell glyph, a red badge with the number
 // of unread items, a help bubble ("News") once the pointer rests on it, and
-// on a press a menu of the news items; choosing one opens its page in the
-// browser. The editor hands it the feed's items and markers; once the menu
-// has been open with the pointer still on the bell for two seconds,
-// newsOpened tells the editor to mark everything read.
+// on a press (or Space or Return) a menu of the news items; choosing one
+// opens its page in the browser. The editor hands it the feed's items and
+// markers; once the menu has been open for two seconds with the pointer
+// still on the bell (or, opened from the keyboard, at all), newsOpened
+// tells the editor to mark everything read.
 
 #include "services/desktop/DesktopOpenReport.h"
 #include "services/newsfeed/NewsItem.h"
@@ -63,6 +64,7 @@ public:
     void mouseEnter (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent&) override;
+    bool keyPressed (const juce::KeyPress&) override;
     void timerCallback() override;
 
     newsHelpPopupDisplayComponent* getHelpPopup() const noexcept { return helpPopup.get(); }
@@ -101,6 +103,8 @@ public:
 
 private:
     std::unique_ptr<newsHelpPopupDisplayComponent> helpPopup;
+    bool menuOpen = false;
+    bool openedByKeyboard = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QV_NewsFeedComponent)
 };

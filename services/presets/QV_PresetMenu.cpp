@@ -1,5 +1,7 @@
 #include "services/presets/QV_PresetMenu.h"
 
+#include "lookandfeel/ButtonKeys.h"
+
 namespace quorvia
 {
 
@@ -36,6 +38,17 @@ juce::PopupMenu::Options QV_PresetMenu::popupOptions()
         .withStandardItemHeight (itemHeight)
         .withPreferredPopupDirection (popUpwards ? juce::PopupMenu::Options::PopupDirection::upwards
                                                  : juce::PopupMenu::Options::PopupDirection::downwards);
+}
+
+bool QV_PresetMenu::keyPressed (const juce::KeyPress& key)
+{
+    if (isEnabled() && buttonKeys::presses (key))
+    {
+        // Return is the key JUCE opens the popup with (once, and after any
+        // other popup has closed).
+        return juce::ComboBox::keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    }
+    return juce::ComboBox::keyPressed (key);
 }
 
 void QV_PresetMenu::showPopup()

@@ -44,6 +44,9 @@ public:
     /** The popup of the presets tree, shown asynchronously. */
     void showPopup() override;
 
+    /** Space opens the popup, as Return does. */
+    bool keyPressed (const juce::KeyPress&) override;
+
     /** The popup's answer: an id loads that preset, -1 opens the presets
         folder, 0 (dismissed) does nothing. */
     void menuItemChosen (int result);

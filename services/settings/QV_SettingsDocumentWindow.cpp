@@ -18,17 +18,24 @@ QV_SettingsDocumentWindow::QV_SettingsDocumentWindow (juce::Component* editor, Q
     // not a window manager runs.
     setUsingNativeTitleBar (false);
     setResizable (false, false);
+    // The keyboard belongs to the controls: when the window gets it from
+    // the desktop, its first control (or the one that had it) takes it, so
+    // Tab, Space and the ring work at once.
+    setWantsKeyboardFocus (false);
     setContentNonOwned (panel.get(), true);
     setVisible (false);
 }
 
 QV_SettingsDocumentWindow::~QV_SettingsDocumentWindow()
 {
+    tooltips.reset();
     clearContentComponent();
 }
 
 void QV_SettingsDocumentWindow::showSettings()
 {
+    if (! isParentOf (juce::Component::getCurrentlyFocusedComponent()))
+        focusReturn.remember();
     setAlwaysOnTop (true);
     setContentNonOwned (panel.get(), true);
 
@@ -37,6 +44,8 @@ void QV_SettingsDocumentWindow::showSettings()
     else
         centreWithSize (getWidth(), getHeight());
 
+    if (tooltips == nullptr)
+        tooltips = std::make_unique<juce::TooltipWindow> (nullptr, tooltipDelayMs);
     setVisible (true);
     toFront (true);
 }
@@ -44,6 +53,25 @@ void QV_SettingsDocumentWindow::showSettings()
 void QV_SettingsDocumentWindow::closeButtonPressed()
 {
     setVisible (false);
+}
+
+bool QV_SettingsDocumentWindow::keyPressed (const juce::KeyPress& key)
+{
+    if (key.isKeyCode (juce::KeyPress::escapeKey) && ! key.getModifiers().isAnyModifierKeyDown())
+    {
+        closeButtonPressed();
+        return true;
+    }
+    return juce::DocumentWindow::keyPressed (key);
+}
+
+void QV_SettingsDocumentWindow::visibilityChanged()
+{
+    juce::DocumentWindow::visibilityChanged();
+    if (isVisible())
+        return;
+    tooltips.reset();
+    focusReturn.restore();
 }
 
 } // namespace quorvia

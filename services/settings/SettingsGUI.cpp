@@ -1,5 +1,7 @@
 #include "services/settings/SettingsGUI.h"
 
+#include "lookandfeel/ButtonKeys.h"
+#include "lookandfeel/ControlMarks.h"
 #include "lookandfeel/EmbeddedFonts.h"
 #include "services/documents/DocumentFiles.h"
 #include "services/settings/QV_PluginSettings.h"
@@ -41,7 +43,7 @@ SettingsGUI::SettingsGUI (QV_PluginSettings* settingsToUse, SettingsDialogs& dia
 
     setUpHeading (heading, "PATHS", fonts::bold (15.0f));
     heading.setName ("headingLabel");
-    setUpHeading (noteLabel, "(Please restart the plugin after saving)", fonts::regular (14.0f));
+    setUpHeading (noteLabel, restartNote, fonts::regular (14.0f));
     noteLabel.setName ("noteLabel");
     noteLabel.setColour (juce::Label::textColourId, settingsLook::textColour.withAlpha (0.7f));
     addAndMakeVisible (heading);
@@ -72,17 +74,55 @@ SettingsGUI::SettingsGUI (QV_PluginSettings* settingsToUse, SettingsDialogs& dia
     }
 
     setSize (panelWidth, panelHeight);
+    setRunsStandalone (juce::JUCEApplicationBase::isStandaloneApp());
+    juce::Desktop::getInstance().addFocusChangeListener (this);
 }
 
 SettingsGUI::~SettingsGUI()
 {
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
     saveButton.removeListener (this);
     cancelButton.removeListener (this);
+}
+
+void SettingsGUI::setRunsStandalone (bool standalone)
+{
+    standaloneApp = standalone;
+    noteLabel.setText (standalone ? standaloneRestartNote : restartNote, juce::dontSendNotification);
 }
 
 void SettingsGUI::paint (juce::Graphics& g)
 {
     g.fillAll (settingsLook::panelColour);
+}
+
+void SettingsGUI::paintOverChildren (juce::Graphics& g)
+{
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    if (focused == nullptr || ! isParentOf (focused) || ! focused->isShowing())
+        return;
+    // Round the control, not over it: these are drawn at the window's own
+    // size, where a thin ring just outside reads best.
+    const auto area = getLocalArea (focused, focused->getLocalBounds()).toFloat().expanded (3.0f);
+    marks::drawFocusRing (g, area, marks::RingShape::capsule, 2.0f);
+}
+
+void SettingsGUI::globalFocusChanged (juce::Component*)
+{
+    repaint();
+}
+
+bool SettingsGUI::keyPressed (const juce::KeyPress& key)
+{
+    // JUCE's buttons take Return; Space presses them too, as on every
+    // desktop.
+    auto* button = dynamic_cast<juce::Button*> (juce::Component::getCurrentlyFocusedComponent());
+    if (button != nullptr && isParentOf (button) && button->isEnabled() && buttonKeys::presses (key))
+    {
+        button->triggerClick();
+        return true;
+    }
+    return false;
 }
 
 void SettingsGUI::resized()
@@ -135,7 +175,7 @@ void SettingsGUI::save()
     }
 
     hideWindow();
-    dialogs.tell (restartTitle, restartMessage);
+    dialogs.tell (restartTitle, standaloneApp ? standaloneRestartMessage : restartMessage);
 }
 
 void SettingsGUI::hideWindow()

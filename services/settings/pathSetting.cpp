@@ -21,6 +21,9 @@ pathSetting::pathSetting (const juce::String& captionText, const juce::String& i
     pathDisplay.setMultiLine (false);
     pathDisplay.setReadOnly (true);
     pathDisplay.setCaretVisible (false);
+    // It only shows the folder (the button changes it), so Tab passes it by.
+    pathDisplay.setWantsKeyboardFocus (false);
+    pathDisplay.setMouseClickGrabsKeyboardFocus (false);
     pathDisplay.setFont (fonts::regular (15.0f));
     settingsLook::styleField (pathDisplay);
     addAndMakeVisible (pathDisplay);
@@ -41,7 +44,47 @@ pathSetting::~pathSetting()
 void pathSetting::setPath (const juce::String& newPath)
 {
     path = newPath;
-    pathDisplay.setText (path, true);
+    pathDisplay.setTooltip (path);
+    showPath();
+}
+
+void pathSetting::showPath()
+{
+    // What the field leaves for text: its width less its border, its
+    // indent and the edge JUCE keeps free on the right.
+    const auto room = static_cast<float> (pathDisplay.getWidth() - pathDisplay.getBorder().getLeftAndRight()
+                                          - pathDisplay.getLeftIndent() - 4);
+    pathDisplay.setText (pathDisplay.getWidth() > 0 ? shortenedInTheMiddle (path, pathDisplay.getFont(), room) : path, true);
+}
+
+juce::String pathSetting::shortenedInTheMiddle (const juce::String& text, const juce::Font& font, float width)
+{
+    if (font.getStringWidthFloat (text) <= width)
+        return text;
+
+    // The end names the folder, so it keeps the last folder's whole name
+    // when that leaves a few characters for the beginning, else two thirds
+    // of what fits.
+    const juce::String dots ("...");
+    const auto total = text.length();
+    const auto lastName = text.trimCharactersAtEnd ("/").fromLastOccurrenceOf ("/", true, false).length() + 1;
+    const auto split = [&] (int keep) {
+        const auto rest = keep - lastName;
+        const auto head = rest >= 5 ? 5 + (rest - 5) / 2 : keep / 3;
+        return text.substring (0, head) + dots + text.substring (total - (keep - head));
+    };
+
+    // The most characters that fit.
+    int low = 0, high = total;
+    while (low < high)
+    {
+        const auto keep = (low + high + 1) / 2;
+        if (font.getStringWidthFloat (split (keep)) <= width)
+            low = keep;
+        else
+            high = keep - 1;
+    }
+    return split (low);
 }
 
 void pathSetting::paint (juce::Graphics& g)
@@ -54,6 +97,7 @@ void pathSetting::resized()
     caption.setBounds (8, 8, 64, 24);
     pathDisplay.setBounds (80, 8, 240, 24);
     browseButton.setBounds (336, 8, 31, 24);
+    showPath();
 }
 
 void pathSetting::buttonClicked (juce::Button* button)

@@ -2,7 +2,10 @@
 
 // One folder row of the settings panel: its caption, the folder in a
 // read-only field, and a button that asks for another folder. The row only
-// holds the choice; the panel stores it on "Save".
+// holds the choice; the panel stores it on "Save". A folder longer than the
+// field shows its beginning and its end with "..." between them (the end
+// names the folder, the beginning where it lies); the whole path is the
+// field's tooltip.
 
 #include "services/settings/SettingsDialogs.h"
 
@@ -28,6 +31,10 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
+    /** `text` as it fits `width` pixels in `font`: whole, or its middle
+        replaced by "..." */
+    static juce::String shortenedInTheMiddle (const juce::String& text, const juce::Font& font, float width);
+
     /** The browse button asks for a folder. */
     void buttonClicked (juce::Button*) override;
 
@@ -36,6 +43,8 @@ public:
     juce::TextButton browseButton { "..." };
 
 private:
+    void showPath();
+
     SettingsDialogs& dialogs;
     juce::String path;
 

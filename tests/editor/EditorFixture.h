@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,24 @@
 
 namespace subkarn::test
 {
+// Pixels of `area` (editor coordinates) in the theme's highlight colour:
+// the focus ring, HQ while it is on.
+inline int highlightPixels (const juce::Image& shot, juce::Rectangle<int> area)
+{
+    const auto& highlight = quorvia::palette::highlight;
+    int n = 0;
+    area = area.getIntersection (shot.getBounds());
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto c = shot.getPixelAt (x, y);
+            if (std::abs (c.getRed() - highlight.getRed()) < 40 && std::abs (c.getGreen() - highlight.getGreen()) < 40
+                && std::abs (c.getBlue() - highlight.getBlue()) < 50)
+                ++n;
+        }
+    return n;
+}
+
 // Everything a parameter tells its listeners, the host's wrapper among
 // them: 'b' and 'e' for a gesture's begin and end, 'v' with each value.
 struct Recorder final : juce::AudioProcessorParameter::Listener

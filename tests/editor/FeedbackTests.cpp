@@ -18,24 +18,6 @@ using namespace subkarn::test;
 
 namespace
 {
-const auto& highlight = quorvia::palette::highlight;
-
-// Pixels of `area` (editor coordinates) in the highlight colour.
-int highlightPixels (const juce::Image& shot, juce::Rectangle<int> area)
-{
-    int n = 0;
-    area = area.getIntersection (shot.getBounds());
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-        {
-            const auto c = shot.getPixelAt (x, y);
-            if (std::abs (c.getRed() - highlight.getRed()) < 40 && std::abs (c.getGreen() - highlight.getGreen()) < 40
-                && std::abs (c.getBlue() - highlight.getBlue()) < 50)
-                ++n;
-        }
-    return n;
-}
-
 int differingPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
 {
     int n = 0;

@@ -41,3 +41,49 @@ TEST_F (EditorTest, ScreenshotsAtEverySize)
         EXPECT_LT (at (150, 600).getBrightness(), 0.3f) << name;
     }
 }
+
+// The About box and the settings window over the editor, at the smallest,
+// the default and the largest size: the About box scales with the editor,
+// the settings window is a window of its own at its own size, centred on it.
+TEST_F (EditorTest, AboutBoxAndSettingsWindowScreenshotsAtEverySize)
+{
+    auto& ed = openEditor();
+    auto& logo = *find<juce::ComboBox> ("logoMenu");
+    juce::Component* about = nullptr;
+    for (auto* child : ed.getWindow().getChildren())
+        if (child->getName() == "aboutBox")
+            about = child;
+    ASSERT_NE (about, nullptr);
+
+    for (auto [w, h] : { std::pair (466, 360), std::pair (700, 540), std::pair (1050, 810) })
+    {
+        const auto size = juce::String (w) + "x" + juce::String (h);
+        ed.setSize (w, h);
+        logo.setSelectedId (QV_Subkarn_Window::aboutItem, juce::sendNotificationSync);
+        pump (200);
+        ASSERT_TRUE (about->isVisible());
+        writePng (ed.createComponentSnapshot (ed.getLocalBounds(), true, 1.0f), "about-box-" + size + ".png");
+        about->setVisible (false);
+
+        logo.setSelectedId (QV_Subkarn_Window::settingsItem, juce::sendNotificationSync);
+        juce::Component* settings = nullptr;
+        ASSERT_TRUE (waitUntil ([&] {
+            for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+                if (auto* c = juce::Desktop::getInstance().getComponent (i); c->getName() == "Settings" && c->isShowing())
+                    settings = c;
+            return settings != nullptr;
+        }));
+        pump (200);
+        // What the screen shows: the editor, the settings window on top.
+        juce::Image screen (juce::Image::RGB, w, h, true);
+        {
+            juce::Graphics g (screen);
+            g.drawImageAt (ed.createComponentSnapshot (ed.getLocalBounds(), true, 1.0f), 0, 0);
+            const auto at = settings->getScreenPosition() - ed.getScreenPosition();
+            g.drawImageAt (settings->createComponentSnapshot (settings->getLocalBounds(), true, 1.0f), at.x, at.y);
+        }
+        writePng (screen, "settings-window-" + size + ".png");
+        settings->setVisible (false);
+        pump (50);
+    }
+}

@@ -56,6 +56,9 @@ expected="$scratch/expected-files"
         usr/lib/lv2/Subkarn.lv2/dsp.ttl \
         usr/lib/lv2/Subkarn.lv2/ui.ttl \
         usr/share/applications/com.quorvia.subkarn.desktop \
+        usr/share/icons/hicolor/48x48/apps/com.quorvia.subkarn.png \
+        usr/share/icons/hicolor/64x64/apps/com.quorvia.subkarn.png \
+        usr/share/icons/hicolor/128x128/apps/com.quorvia.subkarn.png \
         usr/share/icons/hicolor/256x256/apps/com.quorvia.subkarn.png \
         usr/share/man/man1/subkarn.1.gz \
         usr/share/man/man1/subkarn-render.1.gz \

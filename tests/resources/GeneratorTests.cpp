@@ -72,6 +72,16 @@ TEST (ArtworkGenerator, ASecondRunWritesTheSameBytesAsTheBuildEmbedded)
                 ASSERT_EQ (std::memcmp (a.getLinePointer (y), b.getLinePointer (y), rowBytes), 0) << o.file << " row " << y;
         }
     }
+
+    // The application's icons, installed rather than embedded: the same
+    // bytes as the build's.
+    for (const auto* icon : { "app-icon-48.png", "app-icon-64.png", "app-icon-128.png", "app-icon-256.png" })
+    {
+        juce::MemoryBlock again, built;
+        ASSERT_TRUE (folder.getChildFile (icon).loadFileAsData (again)) << icon;
+        ASSERT_TRUE (juce::File (SUBKARN_ARTWORK_DIR).getChildFile (icon).loadFileAsData (built)) << icon;
+        EXPECT_TRUE (again == built) << icon;
+    }
     folder.deleteRecursively();
 }
 

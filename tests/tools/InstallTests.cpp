@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <set>
+#include <string>
 #include <unistd.h>
 
 using namespace subkarn::tooltests;
@@ -89,6 +90,24 @@ TEST (Install, PutsEveryFormatWhereItsHostsLookAndReplacesBundlesWhole)
     EXPECT_EQ (::access (home.getChildFile (".local/bin/subkarn").getFullPathName().toRawUTF8(), X_OK), 0);
     const auto entry = home.getChildFile (".local/share/applications/com.quorvia.subkarn.desktop").loadFileAsString();
     EXPECT_TRUE (entry.contains ("Exec=\"" + home.getChildFile (".local/bin/subkarn").getFullPathName() + "\"")) << entry;
+
+    // The menu entry's icon, by its name in the desktop's icon theme, at
+    // every size the artwork draws: PNG pictures of that many pixels square.
+    EXPECT_TRUE (entry.contains ("\nIcon=com.quorvia.subkarn\n")) << entry;
+    for (const int size : { 48, 64, 128, 256 })
+    {
+        SCOPED_TRACE (size);
+        juce::MemoryBlock png;
+        ASSERT_TRUE (home.getChildFile (".local/share/icons/hicolor/" + juce::String (size) + "x" + juce::String (size)
+                                        + "/apps/com.quorvia.subkarn.png")
+                         .loadFileAsData (png));
+        ASSERT_GE (png.getSize(), 24u);
+        const auto* bytes = static_cast<const unsigned char*> (png.getData());
+        EXPECT_EQ (std::string (reinterpret_cast<const char*> (bytes + 1), 3), "PNG");
+        const auto bigEndian = [bytes] (size_t at) { return (bytes[at] << 24) | (bytes[at + 1] << 16) | (bytes[at + 2] << 8) | bytes[at + 3]; };
+        EXPECT_EQ (bigEndian (16), size) << "width";
+        EXPECT_EQ (bigEndian (20), size) << "height";
+    }
 
     // Nothing of an older build survives inside a bundle, and no half-made
     // bundle is left beside it.

@@ -1,9 +1,10 @@
-#include "tools/artwork/Preview.h"
+#include "tools/artwork/Icon.h"
 
 #include "tools/artwork/Layout.h"
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace subkarn::artwork
 {
@@ -11,65 +12,88 @@ namespace
 {
 using namespace layout;
 
-// (The generator is one translation unit: the preview's helper of the same
-// purpose must not share this name.)
-Layer restingFrame (const Layer& strip, int frameHeight, int frame)
+Layer stripFrame (const Layer& strip, int frameHeight, int frame)
 {
     return strip.crop (0, frame * frameHeight, strip.width(), frameHeight);
 }
 
-// Each output pixel is the coverage-weighted mean of the source pixels
-// under it (premultiplied, so edges fade to transparent without a dark
-// fringe). Only ever used to shrink.
-Layer shrinkLayer (const Layer& source, int width, int height)
+// How much of source pixel i each new pixel covers along one axis.
+struct AxisCover
 {
-    Layer out (width, height);
-    const double sx = static_cast<double> (source.width()) / width;
-    const double sy = static_cast<double> (source.height()) / height;
-    for (int y = 0; y < height; ++y)
+    int first = 0;
+    std::vector<float> weights;
+};
+
+std::vector<AxisCover> coverOf (int sourceLength, int length, float factor)
+{
+    std::vector<AxisCover> out (static_cast<std::size_t> (length));
+    for (int t = 0; t < length; ++t)
     {
-        const double top = y * sy, bottom = (y + 1) * sy;
-        for (int x = 0; x < width; ++x)
+        const auto from = static_cast<float> (t) / factor;
+        const auto to = std::min (static_cast<float> (t + 1) / factor, static_cast<float> (sourceLength));
+        auto& span = out[static_cast<std::size_t> (t)];
+        span.first = static_cast<int> (std::floor (from));
+        const auto last = std::min (sourceLength - 1, static_cast<int> (std::ceil (to)) - 1);
+        for (int i = span.first; i <= last; ++i)
         {
-            const double left = x * sx, right = (x + 1) * sx;
-            Rgba sum;
-            double total = 0.0;
-            for (int j = static_cast<int> (top); j < std::min (source.height(), static_cast<int> (std::ceil (bottom))); ++j)
-            {
-                const double wy = std::min (bottom, j + 1.0) - std::max (top, static_cast<double> (j));
-                for (int i = static_cast<int> (left); i < std::min (source.width(), static_cast<int> (std::ceil (right))); ++i)
-                {
-                    const double wx = std::min (right, i + 1.0) - std::max (left, static_cast<double> (i));
-                    sum = sum + source.at (i, j) * static_cast<float> (wx * wy);
-                    total += wx * wy;
-                }
-            }
-            out.at (x, y) = total > 0.0 ? sum * static_cast<float> (1.0 / total) : Rgba {};
+            const auto covered = std::min (to, static_cast<float> (i + 1)) - std::max (from, static_cast<float> (i));
+            span.weights.push_back (std::max (0.0f, covered) * factor);
         }
     }
     return out;
 }
 } // namespace
 
-Layer drawIcon (const PreviewParts& p, int size)
+Layer reduced (const Layer& source, float factor)
 {
-    // The pedal as the editor shows it at rest, on nothing.
-    const int middle = knobFrames / 2 - 1;
-    Layer face (p.pedal.width(), p.pedal.height());
-    face.over (p.pedal);
-    face.over (restingFrame (p.knobOct1, largeKnobFrameH, middle), knobOct1.x, knobOct1.y);
-    face.over (restingFrame (p.knobOct2, largeKnobFrameH, middle), knobOct2.x, knobOct2.y);
-    face.over (restingFrame (p.knobDry, smallKnobFrameH, middle), knobDry.x, knobDry.y);
-    face.over (restingFrame (p.led, ledFrameH, 1), led.x, led.y);
-    face.over (p.footswitchUp, footswitch.x, footswitch.y);
-    face.over (p.plateSquare1, plate1.x, plate1.y);
-    face.over (p.plateFiltEnv, plate2.x, plate2.y);
+    const auto w = std::max (1, static_cast<int> (std::ceil (static_cast<float> (source.width()) * factor)));
+    const auto h = std::max (1, static_cast<int> (std::ceil (static_cast<float> (source.height()) * factor)));
+    const auto columns = coverOf (source.width(), w, factor);
+    const auto rows = coverOf (source.height(), h, factor);
 
-    // Upright in the square, as tall as it goes, centred across.
-    const int height = size;
-    const int width = std::max (1, static_cast<int> (std::lround (static_cast<double> (size) * face.width() / face.height())));
+    Layer out (w, h);
+    for (int y = 0; y < h; ++y)
+    {
+        const auto& row = rows[static_cast<std::size_t> (y)];
+        for (int x = 0; x < w; ++x)
+        {
+            const auto& column = columns[static_cast<std::size_t> (x)];
+            Rgba sum;
+            for (std::size_t j = 0; j < row.weights.size(); ++j)
+                for (std::size_t i = 0; i < column.weights.size(); ++i)
+                    sum = sum + source.at (column.first + static_cast<int> (i), row.first + static_cast<int> (j)) * (row.weights[j] * column.weights[i]);
+            out.at (x, y) = sum;
+        }
+    }
+    return out;
+}
+
+Layer drawAppIcon (const IconParts& p, int size)
+{
+    // The pedal as the editor shows it, the footswitch's picture reaching a
+    // little below the enclosure included.
+    const int middle = knobFrames / 2 - 1;
+    Layer whole (pedal.w, footswitch.y + footswitch.h);
+    whole.over (p.pedal);
+    whole.over (stripFrame (p.knobOct1, largeKnobFrameH, middle), knobOct1.x, knobOct1.y);
+    whole.over (stripFrame (p.knobOct2, largeKnobFrameH, middle), knobOct2.x, knobOct2.y);
+    whole.over (stripFrame (p.knobDry, smallKnobFrameH, middle), knobDry.x, knobDry.y);
+    whole.over (stripFrame (p.led, ledFrameH, 1), led.x, led.y);
+    whole.over (p.footswitchUp, footswitch.x, footswitch.y);
+
+    // The enclosure fills most of the height; its shadow falls down and to
+    // the right like every shadow of the artwork (light from the top left).
+    const auto factor = static_cast<float> (size) * 0.9f / static_cast<float> (pedal.h);
+    const auto small = reduced (whole, factor);
+    const auto x = (size - small.width()) / 2;
+    const auto y = std::max (0, (size - static_cast<int> (static_cast<float> (pedal.h) * factor)) / 2 - size / 64);
+
+    Layer placed (size, size);
+    placed.over (small, x, y);
+    const auto s = static_cast<float> (size);
     Layer icon (size, size);
-    icon.over (shrinkLayer (face, width, height), (size - width) / 2, 0);
+    icon.over (shadowOf (placed.alpha(), static_cast<int> (s / 64.0f), static_cast<int> (s / 40.0f), s / 70.0f, 0.55f));
+    icon.over (placed);
     return icon;
 }
 } // namespace subkarn::artwork

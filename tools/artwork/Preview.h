@@ -24,8 +24,4 @@ struct PreviewParts
 // bar's and bottom row's text and small controls are mocked in with the
 // theme colour, to judge how they read on the backdrop.
 Layer drawPreview (const PreviewParts&, const Faces& faces, const juce::Typeface::Ptr& icons);
-
-// The application's icon: the pedal at rest (knobs at the middle frame, LED
-// lit), on a transparent size x size square.
-Layer drawIcon (const PreviewParts&, int size);
 } // namespace subkarn::artwork

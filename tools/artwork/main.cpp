@@ -6,6 +6,7 @@
 // The output depends on nothing but these inputs: no clock, no randomness
 // beyond fixed seeds, so every run writes the same bytes.
 
+#include "tools/artwork/Icon.h"
 #include "tools/artwork/Layout.h"
 #include "tools/artwork/Pictures.h"
 #include "tools/artwork/PngFile.h"
@@ -130,7 +131,14 @@ int main (int argc, char** argv)
 
     const PreviewParts parts { backdrop, pedal, oct1, oct2, dry, led, up, square1, filtEnv, logo };
     out.png ("preview.png", drawPreview (parts, faces, icons), true);
-    out.png ("subkarn-icon.png", drawIcon (parts, 256));
+
+    // The Standalone application's icon for the desktop's menus.
+    const IconParts iconParts { pedal, oct1, oct2, dry, led, up };
+    for (const auto size : appIconSizes)
+    {
+        const auto name = "app-icon-" + juce::String (size) + ".png";
+        out.png (name.toRawUTF8(), drawAppIcon (iconParts, size));
+    }
 
 
     return out.ok ? 0 : 1;

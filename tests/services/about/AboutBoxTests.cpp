@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
+#include <vector>
+
 using namespace subkarn::test;
 using quorvia::QV_AboutGUI;
 using quorvia::QV_NewAboutComponent;
@@ -43,10 +47,10 @@ TEST (AboutBox, LaysOutItsPanelWithTheNamedTexts)
         juce::Rectangle<int> bounds;
     };
     const Row rows[] = {
-        { panel.title, "about_title", { 0, 100, 570, 30 } },
-        { panel.versionLabel, "about_versionLabel", { 0, 136, 570, 80 } },
-        { panel.contentBox, "about_contentBox", { 10, 200, 560, 320 } },
-        { panel.footerLabel, "about_footerLabel", { 0, 640, 570, 30 } },
+        { panel.title, "about_title", { 0, 66, 570, 44 } },
+        { panel.versionLabel, "about_versionLabel", { 0, 112, 570, 72 } },
+        { panel.contentBox, "about_contentBox", { 18, 196, 534, 438 } },
+        { panel.footerLabel, "about_footerLabel", { 0, 636, 570, 34 } },
         { panel.closeButton, "about_closeButton", { 520, 0, 48, 48 } },
     };
     for (const auto& row : rows)
@@ -59,6 +63,10 @@ TEST (AboutBox, LaysOutItsPanelWithTheNamedTexts)
     EXPECT_EQ (panel.title.getText(), "Subkarn");
     EXPECT_EQ (panel.versionLabel.getText(), "v1.2.1\r\n(b0028.d553bb9)\r\nFramework version: b0791.2b5f2b8");
     EXPECT_TRUE (panel.contentBox.getText().startsWith ("Analog modeled monophonic octaver pedal.\r\n\r\n"));
+    // What an interactive program under the GPL tells its user.
+    for (const auto* words : { "free software", "GNU General Public License, version 3", "ABSOLUTELY NO WARRANTY",
+                               "Source code: www.quorvia.com/subkarn/source", "Licence: www.gnu.org/licenses/gpl-3.0.html" })
+        EXPECT_TRUE (panel.contentBox.getText().contains (words)) << words;
     EXPECT_EQ (panel.contentBox.getText().removeCharacters ("\r").upToFirstOccurrenceOf ("\n\n\n", false, false),
                panel.contentBox.getText().removeCharacters ("\r"))
         << "blank lines, never two in a row";
@@ -93,7 +101,7 @@ TEST (AboutBox, PaintsADimmedCanvasAndTheRoundedPanelWithTheLogo)
     EXPECT_TRUE (near (at (20, 20), dimmed)) << at (20, 20).toString();
     EXPECT_TRUE (near (inPanel (1, 1), dimmed)) << "the rounded corner leaves the canvas";
 
-    EXPECT_EQ (inPanel (285, 90).getARGB(), 0xff393a3cu) << "the panel";
+    EXPECT_EQ (inPanel (40, 90).getARGB(), 0xff393a3cu) << "the panel";
     EXPECT_EQ (inPanel (285, 1).getARGB(), 0xffffffffu) << "the white outline";
     EXPECT_EQ (inPanel (1, 340).getARGB(), 0xffffffffu);
 
@@ -110,25 +118,88 @@ TEST (AboutBox, PaintsADimmedCanvasAndTheRoundedPanelWithTheLogo)
     EXPECT_EQ (outsideLogo, 0);
 }
 
-TEST (AboutBox, TheCloseButtonHidesTheBoxUntilItIsShownAgain)
+// At the editor's default size the canvas is drawn at half its size; the
+// About box's texts must still read there: lines 11 pixels or more apart.
+TEST (AboutBox, ItsTextReadsAtTheDefaultSize)
+{
+    Canvas canvas;
+    canvas.about.setVisible (true);
+    const auto half = canvas.createComponentSnapshot (canvas.getLocalBounds(), true, 0.5f);
+    writePicture (half, "about-box-700x540.png");
+
+    // The runs of rows that hold text (white on the dark panel) in a label.
+    const auto textRows = [&] (const juce::Component& label) {
+        const auto area = canvas.getLocalArea (&label, label.getLocalBounds()) / 2;
+        std::vector<juce::Range<int>> runs;
+        bool inText = false;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+        {
+            bool bright = false;
+            for (int x = area.getX(); x < area.getRight() && ! bright; ++x)
+                bright = half.getPixelAt (x, y).getBrightness() > 0.5f;
+            if (bright && ! inText)
+                runs.push_back ({ y, y + 1 });
+            else if (bright)
+                runs.back().setEnd (y + 1);
+            inText = bright;
+        }
+        return runs;
+    };
+
+    // The description's lines stand apart (no letter reaches the next
+    // line), so their runs give the line spacing: the font's height.
+    const auto& panel = canvas.about.aboutPanel;
+    const auto lines = textRows (panel.contentBox);
+    ASSERT_GE (lines.size(), 8u) << "one run per line";
+    int spacing = std::numeric_limits<int>::max();
+    for (size_t i = 1; i < lines.size(); ++i)
+        spacing = std::min (spacing, lines[i].getStart() - lines[i - 1].getStart());
+    EXPECT_GE (spacing, 11);
+    EXPECT_LE (lines.back().getEnd(), canvas.getLocalArea (&panel.contentBox, panel.contentBox.getLocalBounds()).getBottom() / 2)
+        << "the last line inside its box";
+}
+
+TEST (AboutBox, TheCloseButtonSpaceOrEscapeHideItAndTheKeyboardGoesBack)
 {
     Hand hand;
     SUBKARN_NEEDS_HAND (hand);
     TestWindow window (1000, 800);
     EditorLook look;
     window.setLookAndFeel (&look);
+    juce::TextButton opener ("About");
+    window.addAndMakeVisible (opener);
+    opener.setBounds (20, 20, 80, 30);
     QV_NewAboutComponent about;
     window.addChildComponent (about);
     about.setBounds (window.getLocalBounds());
 
-    for (int round = 0; round < 2; ++round)
+    const std::function<void()> closers[] = {
+        [&] { hand.moveToCentre (about.aboutPanel.closeButton); hand.click(); },
+        [&] { hand.tap ("Escape"); },
+        [&] { hand.tap ("space"); },
+        [&] { hand.tap ("Return"); },
+    };
+    int round = 0;
+    for (const auto& close : closers)
     {
+        SCOPED_TRACE (round++);
+        opener.grabKeyboardFocus();
         about.setVisible (true); // the logo menu's "About"
         pump (50);
-        hand.moveToCentre (about.aboutPanel.closeButton);
-        hand.click();
-        EXPECT_TRUE (waitUntil ([&] { return ! about.isVisible(); })) << round;
+        // The keyboard comes with the box, onto its button.
+        EXPECT_TRUE (about.aboutPanel.closeButton.hasKeyboardFocus (false));
+        close();
+        EXPECT_TRUE (waitUntil ([&] { return ! about.isVisible(); }));
+        EXPECT_TRUE (opener.hasKeyboardFocus (false));
     }
+
+    // Tab stays inside the box while it is up.
+    about.setVisible (true);
+    pump (50);
+    hand.tap ("Tab");
+    EXPECT_TRUE (about.isParentOf (juce::Component::getCurrentlyFocusedComponent()));
+    about.close();
+
     hand.moveAway();
     window.setLookAndFeel (nullptr);
 }

@@ -317,3 +317,33 @@ TEST_F (NewsBellPointer, MovingIntoTheMenuStraightAwayMarksNothing)
     EXPECT_TRUE (waitUntil ([this] { return openMenuIn (*window) == nullptr; }));
     EXPECT_TRUE (opened.isEmpty());
 }
+
+// The bell is a button like the others of the top bar: the keyboard
+// reaches it, Space or Return opens the news, and a menu opened from the
+// keyboard counts as read once it has stayed open two seconds (there is no
+// pointer to rest on the bell). Escape closes it and the keyboard stays.
+TEST_F (NewsBellPointer, SpaceOrReturnOpenTheNewsFromTheKeyboard)
+{
+    EXPECT_TRUE (bell->getWantsKeyboardFocus());
+    for (const auto* key : { "space", "Return" })
+    {
+        SCOPED_TRACE (key);
+        bell->newsOpened = false;
+        bell->grabKeyboardFocus();
+        hand.tap (key);
+        ASSERT_TRUE (waitUntil ([this] { return openMenuIn (*window) != nullptr; }, 3000));
+        ASSERT_TRUE (waitUntil ([this] { return bell->newsOpened; }, 4000));
+        hand.tap ("Escape");
+        EXPECT_TRUE (waitUntil ([this] { return openMenuIn (*window) == nullptr; }));
+        EXPECT_TRUE (bell->hasKeyboardFocus (false));
+    }
+
+    // Closed again before the two seconds: nothing is marked.
+    bell->newsOpened = false;
+    hand.tap ("space");
+    ASSERT_TRUE (waitUntil ([this] { return openMenuIn (*window) != nullptr; }, 3000));
+    hand.tap ("Escape");
+    pump (2500);
+    EXPECT_FALSE (bell->newsOpened);
+    EXPECT_TRUE (opened.isEmpty());
+}

@@ -35,6 +35,28 @@ struct RecordingDialogs final : quorvia::SettingsDialogs
     juce::StringArray warned;
 };
 
+// A folder field shows the whole path when it fits, else its two ends
+// with "..." between them, within the field; the tooltip is always the
+// whole path.
+::testing::AssertionResult showsFolder (const quorvia::pathSetting& row, const juce::String& path)
+{
+    const auto& field = row.pathDisplay;
+    const auto shown = field.getText();
+    const auto tooltip = const_cast<juce::TextEditor&> (field).getTooltip(); // JUCE's getter is not const
+    if (tooltip != path)
+        return ::testing::AssertionFailure() << "tooltip " << tooltip << " for " << path;
+    if (field.getFont().getStringWidthFloat (shown) > static_cast<float> (field.getWidth() - 8))
+        return ::testing::AssertionFailure() << shown << " is wider than the field";
+    if (shown == path)
+        return ::testing::AssertionSuccess();
+    const auto head = shown.upToFirstOccurrenceOf ("...", false, false);
+    const auto tail = shown.fromFirstOccurrenceOf ("...", false, false);
+    if (! shown.contains ("...") || head.isEmpty() || ! path.startsWith (head) || ! path.endsWith (tail)
+        || tail.length() < head.length())
+        return ::testing::AssertionFailure() << shown << " does not shorten " << path;
+    return ::testing::AssertionSuccess();
+}
+
 class SettingsWindowTest : public ::testing::Test
 {
 protected:
@@ -116,7 +138,7 @@ TEST_F (SettingsWindowTest, ShowsTheStoredValuesCentredOnTheEditor)
     {
         EXPECT_EQ (r.row.caption.getText(), r.caption);
         EXPECT_EQ (r.row.getPath(), r.stored) << r.caption;
-        EXPECT_EQ (r.row.pathDisplay.getText(), r.stored) << r.caption;
+        EXPECT_TRUE (showsFolder (r.row, r.stored)) << r.caption;
         EXPECT_TRUE (r.row.pathDisplay.isReadOnly());
         EXPECT_EQ (r.row.getBounds(), juce::Rectangle<int> (0, r.y, 400, 30)) << r.caption;
     }
@@ -139,6 +161,103 @@ TEST_F (SettingsWindowTest, SaveWithoutChangesRewritesTheSameDocumentAndAsksForA
     ASSERT_TRUE (waitUntil ([this] { return ! window->isVisible(); }));
     EXPECT_EQ (document(), before);
     EXPECT_EQ (dialogs.told, juce::StringArray ({ "Subkarn | Please, restart your DAW to apply the new saved settings." }));
+}
+
+// Running on its own there is no DAW to restart: the texts name Subkarn.
+TEST_F (SettingsWindowTest, TheStandaloneApplicationAsksToRestartSubkarn)
+{
+    auto& dialogs = openSettings();
+    auto& panel = window->getPanel();
+    EXPECT_FALSE (panel.runsStandalone()) << "a test program is no Standalone application";
+    EXPECT_EQ (panel.noteLabel.getText(), "(Please restart the plugin after saving)");
+
+    panel.setRunsStandalone (true);
+    EXPECT_EQ (panel.noteLabel.getText(), "(Please restart Subkarn after saving)");
+    click (panel.saveButton);
+    ASSERT_TRUE (waitUntil ([this] { return ! window->isVisible(); }));
+    EXPECT_EQ (dialogs.told, juce::StringArray ({ "Subkarn | Please, restart Subkarn to apply the new saved settings." }));
+}
+
+TEST_F (SettingsWindowTest, LongFoldersShowBothEndsAndTheWholePathAsTheirTooltip)
+{
+    SUBKARN_NEEDS_HAND (hand);
+    auto& dialogs = openSettings();
+    auto& row = window->getPanel().presetsRow;
+
+    // Short enough to fit: shown whole.
+    dialogs.folderAnswer = juce::File ("/tmp");
+    click (row.browseButton);
+    EXPECT_EQ (row.pathDisplay.getText(), "/tmp/");
+    EXPECT_TRUE (showsFolder (row, "/tmp/"));
+
+    const auto deep = scratch.root().getChildFile ("A folder with a long name/Another one inside it/Bass presets from the studio");
+    deep.createDirectory();
+    dialogs.folderAnswer = deep;
+    click (row.browseButton);
+    const auto path = deep.getFullPathName() + "/";
+    EXPECT_TRUE (showsFolder (row, path));
+    EXPECT_TRUE (row.pathDisplay.getText().endsWith ("Bass presets from the studio/")) << "the end names the folder";
+
+    // Resting on the field shows the whole path.
+    hand.moveToCentre (row.pathDisplay);
+    juce::TooltipWindow* tip = nullptr;
+    ASSERT_TRUE (waitUntil ([&] { return (tip = desktopWindow<juce::TooltipWindow>()) != nullptr; }, 3000));
+    EXPECT_EQ (tip->getTipFor (row.pathDisplay), path);
+    pump (100);
+    writePicture (window->createComponentSnapshot (window->getLocalBounds()), "settings-window-long-folder.png");
+    hand.moveAway();
+}
+
+TEST_F (SettingsWindowTest, TheKeyboardReachesEveryControlAndEscapeCloses)
+{
+    SUBKARN_NEEDS_HAND (hand);
+    juce::TextButton opener ("Settings");
+    editor->addAndMakeVisible (opener);
+    opener.setBounds (20, 20, 100, 30);
+    opener.grabKeyboardFocus();
+    openSettings();
+    auto& panel = window->getPanel();
+
+    // The keyboard arrives with the window; Tab goes from control to
+    // control (the folder fields only show, they are passed by), a ring
+    // marking each.
+    const juce::Component* expected[] = { &panel.settingsRow.browseButton, &panel.presetsRow.browseButton,
+                                          &panel.samplesRow.browseButton, &panel.irRow.browseButton,
+                                          &panel.legacySwitch, &panel.newsSwitch, &panel.sizeSwitch,
+                                          &panel.saveButton, &panel.cancelButton };
+    ASSERT_TRUE (waitUntil ([&] { return panel.isParentOf (juce::Component::getCurrentlyFocusedComponent()); }));
+    for (size_t i = 0; i < std::size (expected); ++i)
+    {
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        // The news switch is level with the size switch and left of it.
+        EXPECT_EQ (focused, expected[i]) << i << ": " << (focused != nullptr ? focused->getName() + " " + typeid (*focused).name() + " in " + (focused->getParentComponent() ? focused->getParentComponent()->getName() : juce::String()) : juce::String ("nothing"));
+        if (focused != nullptr)
+        {
+            const auto shot = panel.createComponentSnapshot (panel.getLocalBounds());
+            const auto ring = panel.getLocalArea (focused, focused->getLocalBounds()).expanded (4);
+            int highlighted = 0;
+            for (int y = ring.getY(); y < ring.getBottom(); ++y)
+                for (int x = ring.getX(); x < ring.getRight(); ++x)
+                    highlighted += shot.getPixelAt (x, y) == quorvia::palette::highlight ? 1 : 0;
+            EXPECT_GE (highlighted, 40) << focused->getName();
+            if (focused == &panel.sizeSwitch)
+                writePicture (window->createComponentSnapshot (window->getLocalBounds()), "settings-window-focus.png");
+        }
+        hand.tap ("Tab");
+    }
+
+    // Space presses the focused control.
+    panel.legacySwitch.grabKeyboardFocus();
+    const auto legacy = panel.legacySwitch.getToggleState();
+    hand.tap ("space");
+    EXPECT_TRUE (waitUntil ([&] { return panel.legacySwitch.getToggleState() != legacy; }));
+
+    // Escape closes it, storing nothing, and the keyboard is back where it was.
+    const auto before = document();
+    hand.tap ("Escape");
+    ASSERT_TRUE (waitUntil ([this] { return ! window->isVisible(); }));
+    EXPECT_EQ (document(), before);
+    EXPECT_TRUE (waitUntil ([&] { return opener.hasKeyboardFocus (false); }));
 }
 
 // A write that fails (a full disk here) is said, naming the file, and the
@@ -189,7 +308,7 @@ TEST_F (SettingsWindowTest, ChosenFoldersAndSwitchesAreStoredOnlyBySave)
         click (r.row.browseButton);
         EXPECT_EQ (dialogs.asked, juce::StringArray ({ "Select new path... | " + home }));
         EXPECT_EQ (r.row.getPath(), folder.getFullPathName() + "/");
-        EXPECT_EQ (r.row.pathDisplay.getText(), folder.getFullPathName() + "/");
+        EXPECT_TRUE (showsFolder (r.row, folder.getFullPathName() + "/"));
         EXPECT_NE (settings.*(r.member), r.row.getPath()) << "nothing stored before Save";
     }
 
@@ -292,6 +411,15 @@ TEST_F (SettingsWindowTest, TheFolderChooserAndTheRestartMessageOpenWithoutBlock
     click (*open);
     ASSERT_TRUE (waitUntil ([&] { return panel.samplesRow.getPath() == home.getFullPathName() + "/"; }));
 
+    // Escape cancels the chooser too, and the keyboard is back on the
+    // button that opened it.
+    click (panel.irRow.browseButton);
+    ASSERT_TRUE (waitUntil ([&] { return desktopWindow<juce::FileChooserDialogBox> ("Select new path...") != nullptr; }));
+    pump (100);
+    hand.tap ("Escape");
+    ASSERT_TRUE (waitUntil ([] { return desktopWindow<juce::FileChooserDialogBox>() == nullptr; }));
+    EXPECT_TRUE (waitUntil ([&] { return panel.irRow.browseButton.hasKeyboardFocus (false); }));
+
     // Save: the window goes and the restart message comes, over the editor.
     click (panel.saveButton);
     juce::AlertWindow* message = nullptr;
@@ -303,5 +431,14 @@ TEST_F (SettingsWindowTest, TheFolderChooserAndTheRestartMessageOpenWithoutBlock
     auto* ok = buttonWithText (*message, "OK");
     ASSERT_NE (ok, nullptr);
     click (*ok);
+    EXPECT_TRUE (waitUntil ([] { return desktopWindow<juce::AlertWindow>() == nullptr; }));
+
+    // The message box closes with Escape as well.
+    window->showSettings();
+    ASSERT_TRUE (waitUntil ([this] { return window->isShowing(); }));
+    click (panel.saveButton);
+    ASSERT_TRUE (waitUntil ([&] { return desktopWindow<juce::AlertWindow> ("Subkarn") != nullptr; }));
+    pump (100);
+    hand.tap ("Escape");
     EXPECT_TRUE (waitUntil ([] { return desktopWindow<juce::AlertWindow>() == nullptr; }));
 }
