@@ -113,24 +113,34 @@ struct StateVariableFilter
         return std::memcmp (&a, &b, sizeof (double)) == 0;
     }
 
-private:
-    void step (double x) noexcept
+    // One low-pass step on given states with given coefficients: what
+    // processLowPass does with the filter's own, for callers that keep the
+    // states in registers over a run and take each sample's coefficients
+    // from a table.
+    [[gnu::always_inline]] static double stepWith (double x, double c1, double c2, double c3, double& s1eq,
+                                                   double& s2eq, double& band) noexcept
     {
-        const double d = x - ic2eq;
-        double band = a1 * ic1eq + a2 * d;
-        double low = ic2eq + a2 * ic1eq + a3 * d;
-        double s1 = 2.0 * band - ic1eq;
-        double s2 = 2.0 * low - ic2eq;
+        const double d = x - s2eq;
+        double b = c1 * s1eq + c2 * d;
+        double low = s2eq + c2 * s1eq + c3 * d;
+        double s1 = 2.0 * b - s1eq;
+        double s2 = 2.0 * low - s2eq;
         // Adding and removing a small constant rounds anything below ~7e-18
         // to exactly zero, so a decaying tail never reaches denormals.
         constexpr double guard = 0.10000000149011612;
-        band = (band + guard) - guard;
+        b = (b + guard) - guard;
         low = (low + guard) - guard;
         s1 = (s1 + guard) - guard;
         s2 = (s2 + guard) - guard;
-        ic1eq = s1;
-        ic2eq = s2;
-        bandOut = band;
-        lowOut = low;
+        s1eq = s1;
+        s2eq = s2;
+        band = b;
+        return low;
+    }
+
+private:
+    void step (double x) noexcept
+    {
+        lowOut = stepWith (x, a1, a2, a3, ic1eq, ic2eq, bandOut);
     }
 };
