@@ -179,16 +179,6 @@ void OctaveVoice::updateCircuitCoefficients() noexcept
     setResonator (trackingFilter, trackingBase, trackingQ);
 }
 
-double OctaveVoice::limitResonatorCutoff (const StateVariableFilter& filter, double cutoffHz) const noexcept
-{
-    const double limit = sampleRate < 44100.0 ? filter.cutoffLimit : 19000.0;
-    if (cutoffHz > limit)
-        return limit;
-    if (cutoffHz < 1.0)
-        return 1.0;
-    return cutoffHz;
-}
-
 void OctaveVoice::setCircuit (int index) noexcept
 {
     circuit = std::clamp (index, 0, numCircuits - 1);

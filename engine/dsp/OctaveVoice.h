@@ -138,9 +138,6 @@ public:
     // resonance for the current circuit (unscaled by the tracking control).
     void updateCircuitCoefficients() noexcept;
 
-private:
-    double limitResonatorCutoff (const StateVariableFilter& filter, double cutoffHz) const noexcept;
-
     // What a run of samples needs that does not depend on any filter's
     // state: the level smoothers' values, the tracking filter's coefficients
     // and, in Env Synth and Octa Filter, the envelope-swept coefficients.
@@ -157,14 +154,35 @@ private:
         alignas (16) double swept1[length], swept2[length], swept3[length]; // the swept resonator
     };
 
+private:
+    double limitResonatorCutoff (const StateVariableFilter& filter, double cutoffHz) const noexcept
+    {
+        const double limit = sampleRate < 44100.0 ? filter.cutoffLimit : 19000.0;
+        if (cutoffHz > limit)
+            return limit;
+        if (cutoffHz < 1.0)
+            return 1.0;
+        return cutoffHz;
+    }
+
     template <int C, typename Tangent>
     void controlsAhead (const float* samples, int numSamples, float inputGain, ControlRun& run) noexcept;
     template <typename Tangent>
+    void commonAhead (int numSamples, ControlRun& run) noexcept;
+    template <int C, typename Tangent>
+    void sweepAhead (const float* samples, int numSamples, float inputGain, const float* oct2, ControlRun& run) noexcept;
+
+    // The engine gives both voices the same levels and tracking targets, so
+    // their smoothers and tracking coefficients usually run in lockstep; then
+    // the second takes the first's instead of working them out again.
+    bool sharesControlsWith (const OctaveVoice& other) const noexcept;
+    void takeControlsOf (const OctaveVoice& other) noexcept;
+    template <typename Tangent>
     void trackingAhead (int numSamples, ControlRun& run) noexcept;
     template <typename Tangent>
-    void envSynthAhead (const float* samples, int numSamples, float inputGain, ControlRun& run) noexcept;
+    void envSynthAhead (const float* samples, int numSamples, float inputGain, const float* oct2, ControlRun& run) noexcept;
     template <typename Tangent>
-    void octaFilterAhead (const float* samples, int numSamples, float inputGain, ControlRun& run) noexcept;
+    void octaFilterAhead (const float* samples, int numSamples, float inputGain, const float* oct2, ControlRun& run) noexcept;
 
     template <typename Tangent>
     void sweepEnvSynth (float x, float O2) noexcept;
