@@ -44,6 +44,12 @@ template <int Index>
     return _mm_castsi128_ps (_mm_set_epi32 (0, 0, b ? -1 : 0, a ? -1 : 0));
 }
 
+// +1 in the lanes whose bit is set, -1 in the others (first two lanes).
+[[gnu::always_inline]] inline __m128 signsOf (int bits) noexcept
+{
+    return _mm_setr_ps ((bits & 1) != 0 ? 1.0f : -1.0f, (bits & 2) != 0 ? 1.0f : -1.0f, -1.0f, -1.0f);
+}
+
 [[gnu::always_inline]] inline void keepPair (__m128d v, double& a, double& b) noexcept
 {
     a = _mm_cvtsd_f64 (v);
@@ -211,20 +217,22 @@ void filterPair (OctaveVoice& A, OctaveVoice& B, float* a, float* b, int numSamp
     ResonatorQuad subResonators (r1, r2);
 #endif
 
-    // Flip-flops as lane masks (all bits set for true).
+    // The flip-flops: one bit per voice, and the signs they give as lanes.
     __m128 above = mask (A.aboveThreshold, B.aboveThreshold);
-    __m128 d1 = mask (A.divider1, B.divider1);
-    __m128 d1Previous = mask (A.divider1Previous, B.divider1Previous);
-    __m128 d2 = mask (A.divider2, B.divider2);
+    int d1 = (A.divider1 ? 1 : 0) | (B.divider1 ? 2 : 0);
+    int d1Previous = (A.divider1Previous ? 1 : 0) | (B.divider1Previous ? 2 : 0);
+    int d2 = (A.divider2 ? 1 : 0) | (B.divider2 ? 2 : 0);
+    __m128 s1 = signsOf (d1), s2 = signsOf (d2);
 
     const __m128 inGain = _mm_set1_ps (inputGain), outGain = _mm_set1_ps (outputGain);
     const __m128 threshold = _mm_set1_ps (1e-6f);
-    const __m128 minusOne = _mm_set1_ps (-1.0f), signBit = _mm_set1_ps (-0.0f);
+    const __m128 signBit = _mm_set1_ps (-0.0f);
     const __m128 two = _mm_set1_ps (2.0f);
     // Negates the second sub-octave's lanes only.
     const __m128 negateUpper = _mm_movelh_ps (_mm_setzero_ps(), signBit);
     const __m128 dRatio = _mm_set1_ps (0.43f);
     const __m128d sRatio = _mm_set1_pd (0.62999999523162842);
+    [[maybe_unused]] alignas (16) float driveInput[OctaveVoice::ControlRun::length][4];
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -236,14 +244,20 @@ void filterPair (OctaveVoice& A, OctaveVoice& B, float* a, float* b, int numSamp
         u = div2.step (div1.step (div0.step (u)));
 
         // First flip-flop on each rising crossing, second on each rising
-        // edge of the first; +1 where set, -1 where clear.
+        // edge of the first. A branch on purpose: they toggle a few times a
+        // period, so the processor predicts it and the sub-octave paths go
+        // on with the signs they have instead of waiting for the dividers.
         const __m128 isAbove = _mm_cmpgt_ps (u, threshold);
-        d1 = _mm_xor_ps (d1, _mm_andnot_ps (above, isAbove));
+        const int toggles = _mm_movemask_ps (_mm_andnot_ps (above, isAbove)) & 3;
         above = isAbove;
-        d2 = _mm_xor_ps (d2, _mm_andnot_ps (d1Previous, d1));
-        d1Previous = d1;
-        const __m128 s1 = _mm_xor_ps (minusOne, _mm_and_ps (d1, signBit));
-        const __m128 s2 = _mm_xor_ps (minusOne, _mm_and_ps (d2, signBit));
+        if (toggles != 0 || d1 != d1Previous)
+        {
+            d1 ^= toggles;
+            d2 ^= d1 & ~d1Previous;
+            d1Previous = d1;
+            s1 = signsOf (d1);
+            s2 = signsOf (d2);
+        }
 
         const __m128 D = pairAt (ra.dry, rbCommon.dry, i);
         const __m128 O1 = pairAt (ra.oct1, rbCommon.oct1, i);
@@ -303,14 +317,8 @@ void filterPair (OctaveVoice& A, OctaveVoice& B, float* a, float* b, int numSamp
             }
             else
             {
-                __m128 h = _mm_sub_ps (s, pre.step (s));
-                h = toFloat (_mm_mul_pd (toDouble (h), driveGains));
-                h = lowPass.step (h);
-                h = _mm_sub_ps (h, highPass.step (h));
-                __m128 c = pairOf (A.shaper.read (lane<0> (h)), B.shaper.read (lane<1> (h)));
-                c = _mm_sub_ps (c, dcBlock.step (c));
-                c = tone.step (c);
-                y = toFloat (_mm_add_pd (toDouble (_mm_mul_ps (c, dRatio)), _mm_mul_pd (sRatio, toDouble (s))));
+                _mm_store_ps (driveInput[i], s);
+                continue; // the drive stage follows in a loop of its own
             }
         }
         else // Poly
@@ -325,6 +333,32 @@ void filterPair (OctaveVoice& A, OctaveVoice& B, float* a, float* b, int numSamp
         y = _mm_mul_ps (y, outGain);
         _mm_store_ss (a + i, y);
         _mm_store_ss (b + i, _mm_shuffle_ps (y, y, 1));
+    }
+
+    // Drive: the stage after the divider and the first sub-octave runs over
+    // the whole run in a second loop, where one sample's long way through it
+    // overlaps the next one's (in the first loop it could hardly).
+    if constexpr (C == OctaveVoice::circuitDrive)
+    {
+        const float lowA = static_cast<float> (A.shaper.rangeLow), highA = static_cast<float> (A.shaper.rangeHigh);
+        const float lowB = static_cast<float> (B.shaper.rangeLow), highB = static_cast<float> (B.shaper.rangeHigh);
+        const float scaleA = static_cast<float> (ShaperTable::size - 1) / (highA - lowA);
+        const float scaleB = static_cast<float> (ShaperTable::size - 1) / (highB - lowB);
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const __m128 s = _mm_load_ps (driveInput[i]);
+            __m128 h = _mm_sub_ps (s, pre.step (s));
+            h = toFloat (_mm_mul_pd (toDouble (h), driveGains));
+            h = lowPass.step (h);
+            h = _mm_sub_ps (h, highPass.step (h));
+            __m128 c = pairOf (A.shaper.readScaled (lane<0> (h), lowA, highA, scaleA),
+                               B.shaper.readScaled (lane<1> (h), lowB, highB, scaleB));
+            c = _mm_sub_ps (c, dcBlock.step (c));
+            c = tone.step (c);
+            const __m128 y = _mm_mul_ps (toFloat (_mm_add_pd (toDouble (_mm_mul_ps (c, dRatio)), _mm_mul_pd (sRatio, toDouble (s)))), outGain);
+            _mm_store_ss (a + i, y);
+            _mm_store_ss (b + i, _mm_shuffle_ps (y, y, 1));
+        }
     }
 
 #if SUBKARN_PAIR_WIDE
@@ -356,14 +390,13 @@ void filterPair (OctaveVoice& A, OctaveVoice& B, float* a, float* b, int numSamp
         dcBlock.keep (A.driveDcBlock, B.driveDcBlock);
         tone.keep (A.driveToneLowPass, B.driveToneLowPass);
     }
-    const int aboveBits = _mm_movemask_ps (above), d1Bits = _mm_movemask_ps (d1);
-    const int d1PreviousBits = _mm_movemask_ps (d1Previous), d2Bits = _mm_movemask_ps (d2);
+    const int aboveBits = _mm_movemask_ps (above);
     A.aboveThreshold = (aboveBits & 1) != 0;
     B.aboveThreshold = (aboveBits & 2) != 0;
-    A.divider1 = (d1Bits & 1) != 0;
-    B.divider1 = (d1Bits & 2) != 0;
-    A.divider1Previous = (d1PreviousBits & 1) != 0;
-    B.divider1Previous = (d1PreviousBits & 2) != 0;
-    A.divider2 = (d2Bits & 1) != 0;
-    B.divider2 = (d2Bits & 2) != 0;
+    A.divider1 = (d1 & 1) != 0;
+    B.divider1 = (d1 & 2) != 0;
+    A.divider1Previous = (d1Previous & 1) != 0;
+    B.divider1Previous = (d1Previous & 2) != 0;
+    A.divider2 = (d2 & 1) != 0;
+    B.divider2 = (d2 & 2) != 0;
 }
