@@ -59,6 +59,34 @@ struct DryDelayLine
         return (1.0f - f) * buffer[static_cast<size_t> (a)] + f * buffer[static_cast<size_t> (b)];
     }
 
+    // Each sample replaced by read (latency) before it is written, the very
+    // values the two calls give one sample at a time; where neither the read
+    // nor the write wraps around the ring (nearly always) without their
+    // checks.
+    void delayInPlace (float* samples, int numSamples, float latency) noexcept
+    {
+        const float s = static_cast<float> (size);
+        const float* ring = buffer.data();
+        for (int j = 0; j < numSamples; ++j)
+        {
+            const float pos = static_cast<float> (writeIndex) - latency;
+            const float sample = samples[j];
+            if (pos >= 1.0f && pos < s && writeIndex < size)
+            {
+                const int i = static_cast<int> (pos);
+                const float f = pos - static_cast<float> (i);
+                samples[j] = (1.0f - f) * ring[static_cast<size_t> (i - 1)] + f * ring[static_cast<size_t> (i)];
+                buffer[static_cast<size_t> (writeIndex)] = sample;
+                ++writeIndex;
+            }
+            else
+            {
+                samples[j] = read (latency);
+                write (sample);
+            }
+        }
+    }
+
     void write (float sample) noexcept
     {
         // writeIndex runs from 0 to size, so the modulo is one comparison.

@@ -8,6 +8,15 @@
 #include <emmintrin.h>
 #endif
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define SUBKARN_YIN_AVX 1
+#else
+#define SUBKARN_YIN_AVX 0
+#endif
+
+#include "engine/dsp/WideVectors.h"
+
 namespace quorvia
 {
 namespace
@@ -61,28 +70,80 @@ void differences<16> (const float* window, int W, int first, float* d) noexcept
     _mm_storeu_ps (d + 12, s3);
 }
 #endif
+
+#if SUBKARN_YIN_AVX
+// Thirty-two sums in four 256-bit registers: twice the lags of the SSE2
+// loop for each step of k. Each sum waits for its own previous add, so the
+// step is as long as one add either way; the wider registers get twice as
+// many lags done in it. Same operations lane by lane, so same results.
+__attribute__ ((target ("avx"))) void differencesAvx32 (const float* window, int W, int first, float* d) noexcept
+{
+    __m256 s0 = _mm256_setzero_ps(), s1 = _mm256_setzero_ps(), s2 = _mm256_setzero_ps(), s3 = _mm256_setzero_ps();
+    for (int k = 0; k < W; ++k)
+    {
+        const __m256 xk = _mm256_set1_ps (window[k]);
+        const float* shifted = window + k + first;
+        const __m256 d0 = _mm256_sub_ps (xk, _mm256_loadu_ps (shifted));
+        const __m256 d1 = _mm256_sub_ps (xk, _mm256_loadu_ps (shifted + 8));
+        const __m256 d2 = _mm256_sub_ps (xk, _mm256_loadu_ps (shifted + 16));
+        const __m256 d3 = _mm256_sub_ps (xk, _mm256_loadu_ps (shifted + 24));
+        s0 = _mm256_add_ps (s0, _mm256_mul_ps (d0, d0));
+        s1 = _mm256_add_ps (s1, _mm256_mul_ps (d1, d1));
+        s2 = _mm256_add_ps (s2, _mm256_mul_ps (d2, d2));
+        s3 = _mm256_add_ps (s3, _mm256_mul_ps (d3, d3));
+    }
+    _mm256_storeu_ps (d, s0);
+    _mm256_storeu_ps (d + 8, s1);
+    _mm256_storeu_ps (d + 16, s2);
+    _mm256_storeu_ps (d + 24, s3);
+}
+#endif
+
+// Every lag of a window whose samples are all the same (silence above all)
+// has d = 0, so no lag can pass: the answer is known without the sums.
+bool isConstant (const float* window, int length) noexcept
+{
+    const float first = window[0];
+    int differing = 0;
+    for (int i = 0; i < length; ++i)
+        differing |= window[i] != first ? 1 : 0;
+    return differing == 0;
+}
 } // namespace
 
-float yinEstimate (const float* window, int halfWindow, float* yinBuffer,
-                   float threshold, float analysisRate) noexcept
+YinResult yinAnalyse (const float* window, int halfWindow, float* yinBuffer, float threshold,
+                      float analysisRate) noexcept
 {
     const int W = halfWindow;
     yinBuffer[0] = 1.0f;
+    if (W < 2 || isConstant (window, 2 * W))
+        return {};
+
     float runningSum = 0.0f;
     int found = -1;
 
-    // Lags in groups of 16 (the last group as far as the window reaches);
-    // a group may compute a few lags past the one the search stops at.
-    constexpr int group = 16;
-    float d[static_cast<std::size_t> (group)];
+    // Lags in groups; a group may compute a few lags past the one the search
+    // stops at. The last group may reach one lag past the last (W): its sums
+    // still lie inside the window and are not used.
+#if SUBKARN_YIN_AVX
+    const bool wide = subkarn::dsp::wideVectorsEnabled();
+#else
+    const bool wide = false;
+#endif
+    const int group = wide ? 32 : 16;
+    float d[32];
     for (int first = 1; first < W && found < 0; first += group)
     {
         const int count = std::min (group, W - first);
-        if (count == group)
-            differences<group> (window, W, first, d);
-        else
+        if (first + group - 1 > W)
             for (int j = 0; j < count; ++j)
                 differences<1> (window, W, first + j, d + j);
+#if SUBKARN_YIN_AVX
+        else if (wide)
+            differencesAvx32 (window, W, first, d);
+#endif
+        else
+            differences<16> (window, W, first, d);
 
         for (int j = 0; j < count; ++j)
         {
@@ -106,7 +167,7 @@ float yinEstimate (const float* window, int halfWindow, float* yinBuffer,
     }
 
     if (found < 0)
-        return -1.0f;
+        return {};
 
     const int before = std::max (found - 1, 0);
     const int after = std::min (found + 1, W - 1);
@@ -124,7 +185,13 @@ float yinEstimate (const float* window, int halfWindow, float* yinBuffer,
             better = refined;
     }
 
-    return analysisRate / better;
+    return { found, analysisRate / better };
+}
+
+float yinEstimate (const float* window, int halfWindow, float* yinBuffer, float threshold,
+                   float analysisRate) noexcept
+{
+    return yinAnalyse (window, halfWindow, yinBuffer, threshold, analysisRate).hz;
 }
 
 //==============================================================================

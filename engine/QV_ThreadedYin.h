@@ -13,8 +13,18 @@ namespace quorvia
 // YIN period search on one window: difference function, cumulative mean
 // normalised difference, the first lag under `threshold` that is also a local
 // minimum, parabolic refinement. `window` holds 2 * halfWindow samples and
-// `yinBuffer` at least halfWindow values (overwritten). Returns the estimate
-// in Hz, or -1 when no lag qualifies (silence, noise, NaN in the window).
+// `yinBuffer` at least halfWindow values (overwritten as far as the search
+// went). The result: the whole lag found and the estimate in Hz, or -1 for
+// both when no lag qualifies (silence, noise, NaN in the window).
+struct YinResult
+{
+    int lag = -1;
+    float hz = -1.0f;
+};
+YinResult yinAnalyse (const float* window, int halfWindow, float* yinBuffer,
+                      float threshold, float analysisRate) noexcept;
+
+// The estimate alone, in Hz, or -1.
 float yinEstimate (const float* window, int halfWindow, float* yinBuffer,
                    float threshold, float analysisRate) noexcept;
 

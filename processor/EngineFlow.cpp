@@ -66,7 +66,7 @@ void SubkarnAudioProcessor::prepareEngineBuffers (int maximumBlockSize)
 {
     preparedBlockSize = juce::jmax (1, maximumBlockSize);
     dryBuffer.setSize (2, preparedBlockSize);
-    oversampler->initProcessing (static_cast<size_t> (preparedBlockSize));
+    halfBand.prepare (preparedBlockSize);
 }
 
 void SubkarnAudioProcessor::prepareEngine (double engineRate)
@@ -106,7 +106,7 @@ void SubkarnAudioProcessor::refreshParameters() noexcept
     if (hqWanted != hqActive)
     {
         hqActive = hqWanted;
-        oversampler->reset();
+        halfBand.reset();
         prepareEngine (engineRateFor (hostSampleRate));
     }
 
@@ -146,7 +146,7 @@ void SubkarnAudioProcessor::refreshParameters() noexcept
 
 void SubkarnAudioProcessor::reset()
 {
-    oversampler->reset();
+    halfBand.reset();
 }
 
 void SubkarnAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -245,57 +245,42 @@ void SubkarnAudioProcessor::renderVoices (juce::dsp::AudioBlock<float> block) no
     if (latency != getLatencySamples())
         setLatencySamples (latency);
 
-    const auto run = [this] (juce::dsp::AudioBlock<float> samples) noexcept {
-        const auto n = static_cast<int> (samples.getNumSamples());
-        if (samples.getNumChannels() == 2)
-            OctaveVoice::processPair (voices[0], voices[1], samples.getChannelPointer (0), samples.getChannelPointer (1), n,
-                                      inputGain, outputGain);
+    const auto run = [this] (float* const* samples, int numChannels, int n) noexcept {
+        if (numChannels == 2)
+            OctaveVoice::processPair (voices[0], voices[1], samples[0], samples[1], n, inputGain, outputGain);
         else
-            voices[0].processBlock (samples.getChannelPointer (0), n, inputGain, outputGain);
+            voices[0].processBlock (samples[0], n, inputGain, outputGain);
     };
 
+    const auto numChannels = static_cast<int> (block.getNumChannels());
+    const auto numSamples = static_cast<int> (block.getNumSamples());
+    float* channels[2] = { block.getChannelPointer (0), numChannels > 1 ? block.getChannelPointer (1) : nullptr };
     if (hqActive)
     {
-        // The oversampler's stage buffer has both channels; a mono block uses
-        // only the first.
-        run (oversampler->processSamplesUp (block).getSubsetChannelBlock (0, block.getNumChannels()));
-        oversampler->processSamplesDown (block);
+        run (halfBand.processUp (channels, numChannels, numSamples), numChannels, 2 * numSamples);
+        halfBand.processDown (channels, numChannels, numSamples);
     }
     else
     {
-        run (block);
+        run (channels, numChannels, numSamples);
     }
 }
 
 void SubkarnAudioProcessor::mixDry (juce::AudioBuffer<float>& buffer, int start, int numSamples, int numChannels) noexcept
 {
-    const float* dry[2] = { dryBuffer.getReadPointer (0), dryBuffer.getReadPointer (numChannels > 1 ? 1 : 0) };
-    float* wet[2] = { buffer.getWritePointer (0, start), buffer.getWritePointer (numChannels > 1 ? 1 : 0, start) };
-
     if (hqActive)
     {
         // The dry signal waits in its delay line for the oversampler's
-        // latency. Outside HQ the lines are not read, and every switch into
-        // HQ starts them from silence, so they are only written here.
+        // latency; dryBuffer takes the delayed signal in place. Outside HQ
+        // the lines are not read, and every switch into HQ starts them from
+        // silence, so they are only written here.
         const float latency = engineLatency();
-        for (int i = 0; i < numSamples; ++i)
-        {
-            float d[2] = { 0.0f, 0.0f };
-            for (int c = 0; c < numChannels; ++c)
-            {
-                auto& line = dryDelay[static_cast<size_t> (c)];
-                d[c] = line.read (latency);
-                line.write (dry[c][i]);
-            }
-
-            const float m = mixSmoother.process();
-            const float p = powerSmoother.process();
-
-            for (int c = 0; c < numChannels; ++c)
-                wet[c][i] = d[c] * (1.0f - p) + p * (d[c] * (1.0f - m) + wet[c][i] * m);
-        }
-        return;
+        for (int c = 0; c < numChannels; ++c)
+            dryDelay[static_cast<size_t> (c)].delayInPlace (dryBuffer.getWritePointer (c), numSamples, latency);
     }
+
+    const float* dry[2] = { dryBuffer.getReadPointer (0), dryBuffer.getReadPointer (numChannels > 1 ? 1 : 0) };
+    float* wet[2] = { buffer.getWritePointer (0, start), buffer.getWritePointer (numChannels > 1 ? 1 : 0, start) };
 
     // Once both crossfades have reached their targets a step leaves them
     // where they are, and the same mix applies to every sample: one plain
@@ -335,7 +320,7 @@ void SubkarnAudioProcessor::recoverFromNonFinite (juce::AudioBuffer<float>& buff
         voice.recoverFromNonFinite();
     for (auto& line : dryDelay)
         line.clear();
-    oversampler->reset();
+    halfBand.reset();
     recoverSmoother (powerSmoother);
     recoverSmoother (mixSmoother);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/DryDelayLine.h"
+#include "engine/HalfBandOversampler.h"
 #include "engine/QV_ThreadedYin.h"
 #include "engine/dsp/OctaveVoice.h"
 #include "engine/dsp/OnePoleSmoother.h"
@@ -130,7 +131,10 @@ public:
     juce::AudioBuffer<float> dryBuffer;
     std::array<DryDelayLine, 2> dryDelay;
     std::array<OctaveVoice, 2> voices;
+    // JUCE's 2x stage as designed for HQ: the latency it reports is the
+    // engine's. The same filter runs as halfBand, both channels at once.
     std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
+    HalfBandOversampler halfBand;
     float lastPitch = 10.0f;
 
     bool isHqActive() const noexcept { return hqActive; }

@@ -152,6 +152,19 @@ void benchTangent (benchmark::State& state, bool fast)
                                                                                                    | benchmark::Counter::kInvert);
 }
 
+// The cost a voice may have, in floors: Default 1.5, the circuits that
+// sweep or drive 2.5; the others have no target of their own.
+double targetFor (int circuit)
+{
+    switch (circuit)
+    {
+        case OctaveVoice::circuitDefault: return 1.5;
+        case OctaveVoice::circuitEnvSynth:
+        case OctaveVoice::circuitDrive: return 2.5;
+        default: return 0.0;
+    }
+}
+
 std::string rateName (double sampleRate)
 {
     return std::to_string (static_cast<int> (sampleRate / 1000.0)) + "k";
@@ -198,7 +211,20 @@ int main (int argc, char** argv)
         }
     }
 
-    benchmark::Initialize (&argc, argv);
+    // Medians of five repetitions, run in random order, unless the command
+    // line says otherwise (a later flag wins): other work on the machine
+    // then moves a voice and its floor alike.
+    std::vector<char*> args { argv[0] };
+    std::string repetitions = "--benchmark_repetitions=5", aggregates = "--benchmark_report_aggregates_only=true",
+                interleaving = "--benchmark_enable_random_interleaving=true";
+    args.push_back (repetitions.data());
+    args.push_back (aggregates.data());
+    args.push_back (interleaving.data());
+    for (int i = 1; i < argc; ++i)
+        args.push_back (argv[i]);
+    int count = static_cast<int> (args.size());
+
+    benchmark::Initialize (&count, args.data());
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks (&reporter);
     benchmark::Shutdown();
@@ -218,9 +244,10 @@ int main (int argc, char** argv)
             if (it == nsPerSample.end())
                 continue;
             const double ratio = it->second / floorIt->second;
-            const double target = c == OctaveVoice::circuitDefault ? 3.0 : 5.0;
-            std::printf ("%-28s %12.2f %8.2f %8.1f %s\n", name.c_str(), it->second, ratio, target,
-                         ratio <= target ? "ok" : "OVER");
+            std::printf ("%-28s %12.2f %8.2f", name.c_str(), it->second, ratio);
+            if (const double target = targetFor (c); target > 0.0)
+                std::printf (" %8.1f %s", target, ratio <= target ? "ok" : "OVER");
+            std::printf ("\n");
         }
     }
     return 0;

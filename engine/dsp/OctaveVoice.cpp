@@ -179,16 +179,6 @@ void OctaveVoice::updateCircuitCoefficients() noexcept
     setResonator (trackingFilter, trackingBase, trackingQ);
 }
 
-double OctaveVoice::limitResonatorCutoff (const StateVariableFilter& filter, double cutoffHz) const noexcept
-{
-    const double limit = sampleRate < 44100.0 ? filter.cutoffLimit : 19000.0;
-    if (cutoffHz > limit)
-        return limit;
-    if (cutoffHz < 1.0)
-        return 1.0;
-    return cutoffHz;
-}
-
 void OctaveVoice::setCircuit (int index) noexcept
 {
     circuit = std::clamp (index, 0, numCircuits - 1);
@@ -263,45 +253,10 @@ template <typename Tangent>
     oct2Resonator.setCutoffAndQ<Tangent> (limitResonatorCutoff (oct2Resonator, resonatorCutoff), oct2ResonatorQ);
 }
 
-// Nothing in the level smoothers or the envelope sweeps depends on the
-// filters' states, so for a run of samples they can go first, each sample's
-// coefficients kept: the long chain from the envelope through the tangents
-// then no longer stands between one sample's filtering and the next.
+// One sample with the circuit fixed at compile time: the plain order of
+// things, which the block paths (OctaveVoiceBlock.cpp) reproduce exactly.
 template <int C, typename Tangent>
-void OctaveVoice::sweepAhead (const float* samples, int numSamples, float inputGain, Ahead* ahead) noexcept
-{
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const float x = samples[i] * inputGain;
-        Ahead& a = ahead[i];
-        a.dry = dryLevel.process();
-        a.oct1 = oct1Level.process();
-        a.oct2 = oct2Level.process();
-        if constexpr (C == circuitEnvSynth)
-        {
-            sweepEnvSynth<Tangent> (x, a.oct2);
-            a.g = oct1Filter.g;
-            a.G = oct1Filter.G;
-            a.a1 = oct1Resonator.a1;
-            a.a2 = oct1Resonator.a2;
-            a.a3 = oct1Resonator.a3;
-        }
-        else
-        {
-            sweepOctaFilter<Tangent> (x, a.oct2);
-            a.a1 = oct2Resonator.a1;
-            a.a2 = oct2Resonator.a2;
-            a.a3 = oct2Resonator.a3;
-        }
-    }
-}
-
-// Inlined into each circuit's block loop, so the loop body is one straight
-// run of code with the circuit fixed at compile time. With `UseAhead`, the
-// level smoothers and the envelope sweep ran before (sweepAhead) and their
-// results for this sample come in `ahead`.
-template <int C, typename Tangent, bool UseAhead>
-[[gnu::always_inline]] inline float OctaveVoice::processSampleFor (float x, const Ahead* ahead) noexcept
+[[gnu::always_inline]] inline float OctaveVoice::processSampleFor (float x) noexcept
 {
     // Tracking low-pass: follows the played note through its smoother.
     {
@@ -324,19 +279,9 @@ template <int C, typename Tangent, bool UseAhead>
     aboveThreshold = above;
     const float s1 = divider1 ? 1.0f : -1.0f;
 
-    float D, O1, O2;
-    if constexpr (UseAhead)
-    {
-        D = ahead->dry;
-        O1 = ahead->oct1;
-        O2 = ahead->oct2;
-    }
-    else
-    {
-        D = dryLevel.process();
-        O1 = oct1Level.process();
-        O2 = oct2Level.process();
-    }
+    const float D = dryLevel.process();
+    const float O1 = oct1Level.process();
+    const float O2 = oct2Level.process();
 
     float o1 = 0.0f;
     if constexpr (C == circuitDefault || C == circuitOctaFilter || C == circuitDrive)
@@ -349,18 +294,7 @@ template <int C, typename Tangent, bool UseAhead>
     }
     else if constexpr (C == circuitEnvSynth)
     {
-        if constexpr (UseAhead)
-        {
-            oct1Filter.g = ahead->g;
-            oct1Filter.G = ahead->G;
-            oct1Resonator.a1 = ahead->a1;
-            oct1Resonator.a2 = ahead->a2;
-            oct1Resonator.a3 = ahead->a3;
-        }
-        else
-        {
-            sweepEnvSynth<Tangent> (x, O2);
-        }
+        sweepEnvSynth<Tangent> (x, O2);
         o1 = oct1Resonator.processLowPass (oct1Filter.processLowPass (s1 * x));
     }
     else if constexpr (C == circuitPoly)
@@ -396,16 +330,7 @@ template <int C, typename Tangent, bool UseAhead>
     }
     else if constexpr (C == circuitOctaFilter)
     {
-        if constexpr (UseAhead)
-        {
-            oct2Resonator.a1 = ahead->a1;
-            oct2Resonator.a2 = ahead->a2;
-            oct2Resonator.a3 = ahead->a3;
-        }
-        else
-        {
-            sweepOctaFilter<Tangent> (x, O2);
-        }
+        sweepOctaFilter<Tangent> (x, O2);
         return oct2Resonator.processLowPass (D * x + O1 * o1);
     }
     else if constexpr (C == circuitDrive)
@@ -415,63 +340,6 @@ template <int C, typename Tangent, bool UseAhead>
     else
     {
         return D * x + O1 * o1 + O2 * o2;
-    }
-}
-
-template <int C, typename Tangent>
-void OctaveVoice::processBlockFor (float* samples, int numSamples, float inputGain, float outputGain) noexcept
-{
-    if constexpr (sweepsEveryCoefficient (C))
-    {
-        Ahead ahead[aheadRun];
-        for (int start = 0; start < numSamples; start += aheadRun)
-        {
-            float* run = samples + start;
-            const int n = std::min (aheadRun, numSamples - start);
-            sweepAhead<C, Tangent> (run, n, inputGain, ahead);
-            for (int i = 0; i < n; ++i)
-                run[i] = processSampleFor<C, Tangent, true> (run[i] * inputGain, &ahead[i]) * outputGain;
-        }
-    }
-    else
-    {
-        for (int i = 0; i < numSamples; ++i)
-            samples[i] = processSampleFor<C, Tangent> (samples[i] * inputGain) * outputGain;
-    }
-}
-
-template <int C, typename Tangent>
-void OctaveVoice::processPairFor (OctaveVoice& first, OctaveVoice& second, float* firstSamples, float* secondSamples,
-                                  int numSamples, float inputGain, float outputGain) noexcept
-{
-    if constexpr (sweepsEveryCoefficient (C))
-    {
-        Ahead firstAhead[aheadRun], secondAhead[aheadRun];
-        for (int start = 0; start < numSamples; start += aheadRun)
-        {
-            float* a = firstSamples + start;
-            float* b = secondSamples + start;
-            const int n = std::min (aheadRun, numSamples - start);
-            first.sweepAhead<C, Tangent> (a, n, inputGain, firstAhead);
-            second.sweepAhead<C, Tangent> (b, n, inputGain, secondAhead);
-            for (int i = 0; i < n; ++i)
-            {
-                const float ya = first.processSampleFor<C, Tangent, true> (a[i] * inputGain, &firstAhead[i]);
-                const float yb = second.processSampleFor<C, Tangent, true> (b[i] * inputGain, &secondAhead[i]);
-                a[i] = ya * outputGain;
-                b[i] = yb * outputGain;
-            }
-        }
-    }
-    else
-    {
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const float a = first.processSampleFor<C, Tangent> (firstSamples[i] * inputGain);
-            const float b = second.processSampleFor<C, Tangent> (secondSamples[i] * inputGain);
-            firstSamples[i] = a * outputGain;
-            secondSamples[i] = b * outputGain;
-        }
     }
 }
 
@@ -490,75 +358,10 @@ float OctaveVoice::processSampleWith (float x) noexcept
     }
 }
 
-template <typename Tangent>
-void OctaveVoice::processBlockWith (float* samples, int numSamples, float inputGain, float outputGain) noexcept
-{
-    switch (circuit)
-    {
-        case circuitSynth: processBlockFor<circuitSynth, Tangent> (samples, numSamples, inputGain, outputGain); break;
-        case circuitRawSynth: processBlockFor<circuitRawSynth, Tangent> (samples, numSamples, inputGain, outputGain); break;
-        case circuitEnvSynth: processBlockFor<circuitEnvSynth, Tangent> (samples, numSamples, inputGain, outputGain); break;
-        case circuitOctaFilter: processBlockFor<circuitOctaFilter, Tangent> (samples, numSamples, inputGain, outputGain); break;
-        case circuitDrive: processBlockFor<circuitDrive, Tangent> (samples, numSamples, inputGain, outputGain); break;
-        case circuitPoly: processBlockFor<circuitPoly, Tangent> (samples, numSamples, inputGain, outputGain); break;
-        default: processBlockFor<circuitDefault, Tangent> (samples, numSamples, inputGain, outputGain); break;
-    }
-}
-
-template <typename Tangent>
-void OctaveVoice::processPairWith (OctaveVoice& first, OctaveVoice& second, float* firstSamples, float* secondSamples,
-                                   int numSamples, float inputGain, float outputGain) noexcept
-{
-    const auto run = [&] (auto circuitConstant) {
-        constexpr int C = decltype (circuitConstant)::value;
-        processPairFor<C, Tangent> (first, second, firstSamples, secondSamples, numSamples, inputGain, outputGain);
-    };
-    switch (first.circuit)
-    {
-        case circuitSynth: run (std::integral_constant<int, circuitSynth> {}); break;
-        case circuitRawSynth: run (std::integral_constant<int, circuitRawSynth> {}); break;
-        case circuitEnvSynth: run (std::integral_constant<int, circuitEnvSynth> {}); break;
-        case circuitOctaFilter: run (std::integral_constant<int, circuitOctaFilter> {}); break;
-        case circuitDrive: run (std::integral_constant<int, circuitDrive> {}); break;
-        case circuitPoly: run (std::integral_constant<int, circuitPoly> {}); break;
-        default: run (std::integral_constant<int, circuitDefault> {}); break;
-    }
-}
-
 float OctaveVoice::processSample (float x) noexcept
 {
     return exactTangents ? processSampleWith<subkarn::dsp::ExactTangent> (x)
                          : processSampleWith<subkarn::dsp::FastTangent> (x);
-}
-
-void OctaveVoice::processBlock (float* samples, int numSamples, float inputGain, float outputGain) noexcept
-{
-    if (exactTangents)
-        processBlockWith<subkarn::dsp::ExactTangent> (samples, numSamples, inputGain, outputGain);
-    else
-        processBlockWith<subkarn::dsp::FastTangent> (samples, numSamples, inputGain, outputGain);
-}
-
-void OctaveVoice::processPair (OctaveVoice& first, OctaveVoice& second, float* firstSamples, float* secondSamples,
-                               int numSamples, float inputGain, float outputGain) noexcept
-{
-    // Side by side only when both run the same circuit the same way (the
-    // engine always switches both together).
-    if (first.circuit != second.circuit || first.exactTangents != second.exactTangents)
-    {
-        first.processBlock (firstSamples, numSamples, inputGain, outputGain);
-        second.processBlock (secondSamples, numSamples, inputGain, outputGain);
-    }
-    else if (first.exactTangents)
-    {
-        processPairWith<subkarn::dsp::ExactTangent> (first, second, firstSamples, secondSamples, numSamples, inputGain,
-                                                     outputGain);
-    }
-    else
-    {
-        processPairWith<subkarn::dsp::FastTangent> (first, second, firstSamples, secondSamples, numSamples, inputGain,
-                                                    outputGain);
-    }
 }
 
 void OctaveVoice::recoverFromNonFinite() noexcept

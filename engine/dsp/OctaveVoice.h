@@ -138,32 +138,61 @@ public:
     // resonance for the current circuit (unscaled by the tracking control).
     void updateCircuitCoefficients() noexcept;
 
-private:
-    double limitResonatorCutoff (const StateVariableFilter& filter, double cutoffHz) const noexcept;
-
-    // One sample's level smoothers and envelope-swept coefficients, worked
-    // out ahead of the filtering (sweepAhead).
-    struct Ahead
+    // What a run of samples needs that does not depend on any filter's
+    // state: the level smoothers' values, the tracking filter's coefficients
+    // and, in Env Synth and Octa Filter, the envelope-swept coefficients.
+    // Worked out for a whole run first, so that the filters then run without
+    // a tangent or a division between one sample and the next, the tangents
+    // of the run two at a time, and a smoother that has settled costs
+    // nothing per sample.
+    struct ControlRun
     {
-        float dry, oct1, oct2;
-        float g, G; // Env Synth: first sub-octave one-pole
-        double a1, a2, a3; // the swept resonator
+        static constexpr int length = 32;
+        alignas (16) float dry[length], oct1[length], oct2[length];
+        alignas (16) double tracking1[length], tracking2[length], tracking3[length];
+        alignas (16) float sweptG[length], sweptOneOverG[length]; // Env Synth's first sub-octave one-pole
+        alignas (16) double swept1[length], swept2[length], swept3[length]; // the swept resonator
     };
-    static constexpr int aheadRun = 32;
-    static constexpr bool sweepsEveryCoefficient (int c) noexcept
+
+private:
+    double limitResonatorCutoff (const StateVariableFilter& filter, double cutoffHz) const noexcept
     {
-        return c == circuitEnvSynth || c == circuitOctaFilter;
+        const double limit = sampleRate < 44100.0 ? filter.cutoffLimit : 19000.0;
+        if (cutoffHz > limit)
+            return limit;
+        if (cutoffHz < 1.0)
+            return 1.0;
+        return cutoffHz;
     }
+
+    template <int C, typename Tangent>
+    void controlsAhead (const float* samples, int numSamples, float inputGain, ControlRun& run) noexcept;
+    template <typename Tangent>
+    void commonAhead (int numSamples, ControlRun& run) noexcept;
+    template <int C, typename Tangent>
+    void sweepAhead (const float* samples, int numSamples, float inputGain, const float* oct2, ControlRun& run) noexcept;
+
+    // The engine gives both voices the same levels and tracking targets, so
+    // their smoothers and tracking coefficients usually run in lockstep; then
+    // the second takes the first's instead of working them out again.
+    bool sharesControlsWith (const OctaveVoice& other) const noexcept;
+    void takeControlsOf (const OctaveVoice& other) noexcept;
+    template <typename Tangent>
+    void trackingAhead (int numSamples, ControlRun& run) noexcept;
+    template <typename Tangent>
+    void envSynthAhead (const float* samples, int numSamples, float inputGain, const float* oct2, ControlRun& run) noexcept;
+    template <typename Tangent>
+    void octaFilterAhead (const float* samples, int numSamples, float inputGain, const float* oct2, ControlRun& run) noexcept;
 
     template <typename Tangent>
     void sweepEnvSynth (float x, float O2) noexcept;
     template <typename Tangent>
     void sweepOctaFilter (float x, float O2) noexcept;
-    template <int C, typename Tangent>
-    void sweepAhead (const float* samples, int numSamples, float inputGain, Ahead* ahead) noexcept;
 
-    template <int C, typename Tangent, bool UseAhead = false>
-    float processSampleFor (float x, const Ahead* ahead = nullptr) noexcept;
+    template <int C, typename Tangent>
+    float processSampleFor (float x) noexcept;
+    template <int C>
+    void filterRun (float* samples, int numSamples, float inputGain, float outputGain, const ControlRun& run) noexcept;
     template <int C, typename Tangent>
     void processBlockFor (float* samples, int numSamples, float inputGain, float outputGain) noexcept;
     template <int C, typename Tangent>

@@ -60,8 +60,16 @@ struct OnePoleFilter
 
     float processLowPass (float x) noexcept
     {
-        const float y = (g * x + state) * G;
-        state = 2.0f * y - state;
+        return lowPassWith (x, g, G, state);
+    }
+
+    // One low-pass step on a given state with given gains: for callers that
+    // keep the state in a register over a run (and the swept stage, whose
+    // gains come from a table).
+    [[gnu::always_inline]] static float lowPassWith (float x, float gain, float oneOverOnePlusGain, float& integrator) noexcept
+    {
+        const float y = (gain * x + integrator) * oneOverOnePlusGain;
+        integrator = 2.0f * y - integrator;
         return y;
     }
 

@@ -37,5 +37,27 @@ struct PolyShifter
     // Clears the buffer and restarts the segment. Does not allocate.
     void reset() noexcept;
 
-    float process (float x) noexcept;
+    // Inline: the Poly circuit calls it twice a sample.
+    float process (float x) noexcept
+    {
+        const int c = position;
+        const int L = static_cast<int> (buffer.size());
+        const int k = static_cast<int> (static_cast<float> (c) * readRate * 2.0f);
+
+        const float oldValue = readOffset + k < L ? buffer[static_cast<std::size_t> (readOffset + k)] : 0.0f;
+        if (2 * c < L)
+            buffer[static_cast<std::size_t> (2 * c)] = x;
+        else
+            buffer.push_back (x); // only with a zero-length segment; never after prepare
+        const float newValue = k < L ? buffer[static_cast<std::size_t> (k)] : 0.0f;
+
+        float out = newValue;
+        if (c < fadeLength)
+        {
+            const float w = static_cast<float> (c) * fadeStep;
+            out = newValue * w + oldValue * (1.0f - w);
+        }
+        position = c + 1 < length ? c + 1 : 0;
+        return out;
+    }
 };

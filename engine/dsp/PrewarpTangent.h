@@ -2,6 +2,10 @@
 
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // The tangent of the bilinear prewarp, tan(pi * f / fs), for the filter
 // coefficients the voice recomputes every sample. Cutoffs are limited to
 // 19 kHz (0.43 of the rate below 44.1 kHz), so the argument never leaves
@@ -53,6 +57,38 @@ inline double prewarpTangent (double x) noexcept
     prewarpTangentRatio (x, numerator, denominator);
     return numerator / denominator;
 }
+
+#if defined(__SSE2__)
+// Two tangents side by side in one register: lane by lane the very
+// operations of prewarpTangentRatio, the reflection chosen by a mask instead
+// of a branch. Returns false, with nothing computed, when either argument
+// lies outside the polynomial's range (or is not a number): the caller then
+// takes the scalar path for both.
+inline bool prewarpTangentRatio2 (__m128d x, __m128d& numerator, __m128d& denominator) noexcept
+{
+    const __m128d inRange = _mm_and_pd (_mm_cmpge_pd (x, _mm_setzero_pd()), _mm_cmple_pd (x, _mm_set1_pd (prewarpTangentLimit)));
+    if (_mm_movemask_pd (inRange) != 3)
+        return false;
+
+    const __m128d reflected = _mm_cmpgt_pd (x, _mm_set1_pd (0.78539816339744830962));
+    const __m128d mirrored = _mm_add_pd (_mm_sub_pd (_mm_set1_pd (1.5707963267948965580e+00), x), _mm_set1_pd (6.1232339957367658e-17));
+    const __m128d r = _mm_or_pd (_mm_and_pd (reflected, mirrored), _mm_andnot_pd (reflected, x));
+    const __m128d z = _mm_mul_pd (r, r);
+    const auto c = [] (double v) { return _mm_set1_pd (v); };
+    __m128d p = _mm_sub_pd (z, c (990.0));
+    p = _mm_add_pd (_mm_mul_pd (p, z), c (135135.0));
+    p = _mm_sub_pd (_mm_mul_pd (p, z), c (4729725.0));
+    p = _mm_add_pd (_mm_mul_pd (p, z), c (34459425.0));
+    __m128d q = _mm_sub_pd (_mm_mul_pd (c (45.0), z), c (13860.0));
+    q = _mm_add_pd (_mm_mul_pd (q, z), c (945945.0));
+    q = _mm_sub_pd (_mm_mul_pd (q, z), c (16216200.0));
+    q = _mm_add_pd (_mm_mul_pd (q, z), c (34459425.0));
+    const __m128d rp = _mm_mul_pd (r, p);
+    numerator = _mm_or_pd (_mm_and_pd (reflected, q), _mm_andnot_pd (reflected, rp));
+    denominator = _mm_or_pd (_mm_and_pd (reflected, rp), _mm_andnot_pd (reflected, q));
+    return true;
+}
+#endif
 
 // How a filter evaluates its prewarp where it recomputes coefficients
 // every sample: with the fast tangent above (the engine), or with std::tan

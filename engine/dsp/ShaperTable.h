@@ -23,8 +23,15 @@ struct ShaperTable
     {
         const float lo = static_cast<float> (rangeLow);
         const float hi = static_cast<float> (rangeHigh);
+        return readScaled (u, lo, hi, static_cast<float> (size - 1) / (hi - lo));
+    }
+
+    // read() with its range and scale worked out by the caller (once for a
+    // run of samples).
+    float readScaled (float u, float lo, float hi, float scale) const noexcept
+    {
         u = u < lo ? lo : (u < hi ? u : hi); // NaN reads as the top end
-        const float p = (u - lo) * (static_cast<float> (size - 1) / (hi - lo)) + 0.0f;
+        const float p = (u - lo) * scale + 0.0f;
         const int i = static_cast<int> (p);
         const float a = i < size ? values[static_cast<std::size_t> (i)] : 0.0f;
         const float b = i + 1 < size ? values[static_cast<std::size_t> (i + 1)] : 0.0f;

@@ -66,14 +66,22 @@ struct StateVariableFilter
         {
             subkarn::dsp::prewarpTangentRatio (cutoff * piOverSampleRate, n, d);
         }
-        const double inverse = 1.0 / (d * d + n * (n + k * d));
-        a1 = (d * d) * inverse;
-        a2 = n * (d * inverse);
-        a3 = n * (n * inverse);
+        coefficientsFromRatio (n, d, k, a1, a2, a3);
         m0 = 0.0;
         m1 = 0.0;
         m2 = 1.0;
         coefficientsValid = true;
+    }
+
+    // The low-pass coefficients from the prewarp tangent n / d and the
+    // damping k = 1 / q.
+    [[gnu::always_inline]] static void coefficientsFromRatio (double n, double d, double damping, double& c1, double& c2,
+                                                              double& c3) noexcept
+    {
+        const double inverse = 1.0 / (d * d + n * (n + damping * d));
+        c1 = (d * d) * inverse;
+        c2 = n * (d * inverse);
+        c3 = n * (n * inverse);
     }
 
     // The tracking stage sets its cutoff every sample; once the cutoff has
@@ -113,24 +121,34 @@ struct StateVariableFilter
         return std::memcmp (&a, &b, sizeof (double)) == 0;
     }
 
+    // Adding and removing a small constant rounds anything below ~7e-18 to
+    // exactly zero, so a decaying tail never reaches denormals.
+    static constexpr double guard = 0.10000000149011612;
+    [[gnu::always_inline]] static double guarded (double v) noexcept { return (v + guard) - guard; }
+
+    // One low-pass step on given states with given coefficients: what
+    // processLowPass does with the filter's own, for callers that keep the
+    // states in registers over a run and take each sample's coefficients
+    // from a table. `band` gets the band output before its guard (only the
+    // last one of a run is kept, so the guard is applied once, after it).
+    [[gnu::always_inline]] static double stepWith (double x, double c1, double c2, double c3, double& s1eq,
+                                                   double& s2eq, double& band) noexcept
+    {
+        const double d = x - s2eq;
+        band = c1 * s1eq + c2 * d;
+        const double low = s2eq + c2 * s1eq + c3 * d;
+        const double s1 = 2.0 * band - s1eq;
+        const double s2 = 2.0 * low - s2eq;
+        s1eq = guarded (s1);
+        s2eq = guarded (s2);
+        return guarded (low);
+    }
+
 private:
     void step (double x) noexcept
     {
-        const double d = x - ic2eq;
-        double band = a1 * ic1eq + a2 * d;
-        double low = ic2eq + a2 * ic1eq + a3 * d;
-        double s1 = 2.0 * band - ic1eq;
-        double s2 = 2.0 * low - ic2eq;
-        // Adding and removing a small constant rounds anything below ~7e-18
-        // to exactly zero, so a decaying tail never reaches denormals.
-        constexpr double guard = 0.10000000149011612;
-        band = (band + guard) - guard;
-        low = (low + guard) - guard;
-        s1 = (s1 + guard) - guard;
-        s2 = (s2 + guard) - guard;
-        ic1eq = s1;
-        ic2eq = s2;
-        bandOut = band;
-        lowOut = low;
+        double band;
+        lowOut = stepWith (x, a1, a2, a3, ic1eq, ic2eq, band);
+        bandOut = guarded (band);
     }
 };

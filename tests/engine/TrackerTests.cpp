@@ -1,6 +1,9 @@
 // The pitch tracker: the YIN maths on single windows, and the thread with
 // its ring (window length, hop, dropped blocks, stopping).
 #include "tests/engine/EngineTestSupport.h"
+#include "tests/engine/reference/ReferenceEngine.h"
+
+#include "engine/dsp/WideVectors.h"
 
 #include <gtest/gtest.h>
 
@@ -37,23 +40,36 @@ bool waitFor (const std::function<bool()>& condition, int milliseconds = 2000)
 }
 } // namespace
 
-// Steady sines across the bass range, several phases each. The estimate of
-// the plain YIN with a parabola through the normalised difference is biased
-// by a few cents at most; the benchmark reports the exact figures.
-TEST (YinEstimate, SteadySinesLandWithinAFewCents)
+// The tones the benchmark measures: steady sines across the bass range,
+// nine phases each, within half a cent (the plain YIN with a parabola
+// through the normalised difference is biased a little; the benchmark
+// prints the exact figures).
+TEST (YinEstimate, TheBenchmarksTonesLandWithinHalfACent)
 {
-    for (const double f : { 41.2, 55.0, 82.4, 110.0, 220.0, 440.0 })
-        for (const double phase : { 0.0, 1.1, 2.5 })
+    for (const double f : { 41.0, 41.2, 46.2, 55.0, 61.7, 73.4, 82.4, 98.0, 110.0, 130.8, 146.8, 164.8,
+                            196.0, 220.0, 261.6, 329.6, 392.0, 440.0 })
+        for (const double phase : { 0.0, 0.7, 1.4, 2.1, 2.8, 3.5, 4.2, 4.9, 5.6 })
         {
             const float estimate = yinOn (sineWindow (f, 22050.0, 2048, phase));
             ASSERT_GT (estimate, 0.0f) << f;
-            EXPECT_LT (std::abs (cents (static_cast<double> (estimate), f)), 5.0) << f << " Hz, phase " << phase;
+            EXPECT_LT (std::abs (cents (static_cast<double> (estimate), f)), 0.5) << f << " Hz, phase " << phase;
         }
 }
 
-// The analysis sums many lags side by side; each lag's sum must still be the
-// plain one, in single precision and increasing k, because the estimates
-// depend on its rounding. Checked against YIN written out one lag at a time.
+namespace
+{
+// Switches the AVX paths off for a scope (no effect where there are none).
+struct WideVectors
+{
+    explicit WideVectors (bool on) { subkarn::dsp::enableWideVectors (on); }
+    ~WideVectors() { subkarn::dsp::enableWideVectors (true); }
+};
+} // namespace
+
+// The analysis sums many lags side by side (16 in SSE2 registers, 32 in AVX
+// ones); each lag's sum must still be the plain one, in single precision and
+// increasing k, because the estimates depend on its rounding. Checked
+// against YIN written out one lag at a time, with either register width.
 TEST (YinEstimate, GroupedLagsGiveTheVeryResultsOfOneLagAtATime)
 {
     const auto plainYin = [] (const std::vector<float>& x, std::array<float, 1024>& buffer) {
@@ -92,24 +108,85 @@ TEST (YinEstimate, GroupedLagsGiveTheVeryResultsOfOneLagAtATime)
     windows.push_back (noise);
     windows.push_back (chord);
 
-    for (const auto& x : windows)
+    for (const bool wide : { false, true })
     {
-        std::array<float, 1024> expected;
-        std::vector<float> grouped (1024);
-        const int lag = plainYin (x, expected);
-        const float estimate = quorvia::yinEstimate (x.data(), 1024, grouped.data(), 0.2f, 22050.0f);
-        const int last = lag < 0 ? 1023 : lag + 1;
-        for (int tau = 0; tau <= last; ++tau)
-            ASSERT_EQ (grouped[static_cast<size_t> (tau)], expected[static_cast<size_t> (tau)]) << "lag " << tau;
-        if (lag < 0)
+        const WideVectors width (wide);
+        for (const auto& x : windows)
         {
-            EXPECT_EQ (estimate, -1.0f);
+            std::array<float, 1024> expected;
+            std::vector<float> grouped (1024);
+            const int lag = plainYin (x, expected);
+            const auto result = quorvia::yinAnalyse (x.data(), 1024, grouped.data(), 0.2f, 22050.0f);
+            EXPECT_EQ (result.lag, lag) << (wide ? "AVX" : "SSE2");
+            const int last = lag < 0 ? 1023 : lag + 1;
+            for (int tau = 0; tau <= last; ++tau)
+                ASSERT_EQ (grouped[static_cast<size_t> (tau)], expected[static_cast<size_t> (tau)]) << "lag " << tau;
+            if (lag < 0)
+            {
+                EXPECT_EQ (result.hz, -1.0f);
+            }
+            else
+            {
+                ASSERT_GT (result.hz, 0.0f);
+                EXPECT_NEAR (22050.0f / result.hz, static_cast<float> (lag), 1.0f);
+            }
         }
-        else
+    }
+}
+
+// Over a few thousand windows of every kind the tracker meets (plucked
+// notes and their decays, chords, slides, noise with and without a tone, near
+// the threshold and far from it), the period found is the one YIN summed one
+// lag at a time finds, with either register width.
+TEST (YinEstimate, PicksThePlainSummationsPeriodInNearlyEveryWindow)
+{
+    std::vector<std::vector<float>> windows;
+    juce::Random random (2024);
+    for (int w = 0; w < 1600; ++w)
+    {
+        std::vector<float> x (2048);
+        const double f = 30.0 * std::pow (2.0, 6.0 * random.nextDouble()); // 30 Hz to 1.9 kHz
+        const double f2 = f * (1.2 + random.nextDouble());
+        const double phase = 2.0 * pi * random.nextDouble();
+        const double decay = 0.02 + 0.5 * random.nextDouble();
+        const double noise = w % 4 == 0 ? std::pow (10.0, -3.0 * random.nextDouble()) : 0.0;
+        const int kind = w % 5;
+        double p = phase;
+        for (size_t i = 0; i < x.size(); ++i)
         {
-            ASSERT_GT (estimate, 0.0f);
-            EXPECT_NEAR (22050.0f / estimate, static_cast<float> (lag), 1.0f);
+            const double t = static_cast<double> (i) / 22050.0;
+            const double glide = kind == 3 ? 1.0 + 0.1 * t : 1.0;
+            p += 2.0 * pi * f * glide / 22050.0;
+            double v = std::sin (p) + 0.5 * std::sin (2.0 * p + 0.3) + 0.25 * std::sin (3.0 * p);
+            if (kind == 1)
+                v += std::sin (2.0 * pi * f2 * t);
+            if (kind != 4)
+                v *= std::exp (-t / decay);
+            v += noise * (2.0 * random.nextDouble() - 1.0);
+            x[i] = static_cast<float> (0.3 * v);
         }
+        windows.push_back (std::move (x));
+    }
+    for (int w = 0; w < 40; ++w)
+    {
+        std::vector<float> x (2048);
+        for (auto& v : x)
+            v = random.nextFloat() - 0.5f;
+        windows.push_back (std::move (x));
+    }
+
+    std::vector<int> expected;
+    for (const auto& x : windows)
+        expected.push_back (subkarn::reference::plainYin (x.data(), 1024, 0.2f, 22050.0f).lag);
+
+    for (const bool wide : { false, true })
+    {
+        const WideVectors width (wide);
+        std::vector<float> scratch (1024);
+        size_t same = 0;
+        for (size_t w = 0; w < windows.size(); ++w)
+            same += quorvia::yinAnalyse (windows[w].data(), 1024, scratch.data(), 0.2f, 22050.0f).lag == expected[w] ? 1u : 0u;
+        EXPECT_GE (static_cast<double> (same), 0.999 * static_cast<double> (windows.size())) << (wide ? "AVX" : "SSE2");
     }
 }
 
@@ -250,7 +327,7 @@ std::vector<float> handedOff (double frequency, double rate, int block, double s
 // The hand-off is one continuous stream at exactly the analysis rate, at
 // every host rate and block size: over a whole number of blocks it yields
 // the same samples whatever the block size, and a steady note reads within
-// a cent of its pitch (the benchmark prints the error table).
+// half a cent of its pitch (the benchmark prints the error table).
 TEST (ThreadedYin, HandOffKeepsTheAnalysisRateExactAtEveryRateAndBlockSize)
 {
     std::vector<float> scratch (1024);
@@ -272,7 +349,7 @@ TEST (ThreadedYin, HandOffKeepsTheAnalysisRateExactAtEveryRateAndBlockSize)
                 {
                     const float estimate = quorvia::yinEstimate (x.data() + w, 1024, scratch.data(), 0.2f, 22050.0f);
                     ASSERT_GT (estimate, 0.0f) << f;
-                    EXPECT_LT (std::abs (cents (static_cast<double> (estimate), f)), 1.0) << f << " Hz, window at " << w;
+                    EXPECT_LT (std::abs (cents (static_cast<double> (estimate), f)), 0.5) << f << " Hz, window at " << w;
                 }
             }
         }

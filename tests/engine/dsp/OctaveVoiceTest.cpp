@@ -1,4 +1,5 @@
 #include "engine/dsp/OctaveVoice.h"
+#include "engine/dsp/WideVectors.h"
 #include "processor/ParameterTable.h"
 
 #include "tests/engine/dsp/SignalHelpers.h"
@@ -462,61 +463,104 @@ TEST_F (VoiceTest, PolyCircuitShiftsAChordDown)
         ASSERT_EQ (out[static_cast<std::size_t> (N + c)], 2.0f * in[static_cast<std::size_t> (N + c / 2)]) << c;
 }
 
+// The block path works out a run's controls ahead (the tangents two or four
+// at a time) and then filters; sample for sample it must give what the
+// plain sample loop gives: with the pitch moving, with the levels gliding,
+// and with Env Synth's depth starting at 0, where the swept one-pole keeps
+// the gain it was given when the circuit was set.
 TEST_F (VoiceTest, BlockProcessingIsBitIdenticalToTheSampleLoop)
 {
-    for (int circuit = 0; circuit < OctaveVoice::numCircuits; ++circuit)
+    struct Case
     {
-        SCOPED_TRACE (subkarn::circuitName (circuit));
-        VoiceSetup s;
-        s.circuit = circuit;
-        configure (voice, s);
-        voice.driveGain = 80.0;
-        OctaveVoice blockVoice = voice;
+        int circuit;
+        float oct2;
+    };
+    std::vector<Case> cases;
+    for (int circuit = 0; circuit < OctaveVoice::numCircuits; ++circuit)
+        cases.push_back ({ circuit, 0.5f });
+    cases.push_back ({ OctaveVoice::circuitEnvSynth, 0.0f });
+    cases.push_back ({ OctaveVoice::circuitOctaFilter, 0.0f });
 
-        const float inputGain = 1.5f, outputGain = 0.8f;
-        std::vector<float> block;
-        long n = 0;
-        for (int size : { 1, 17, 512, 3, 2048, 64 })
+    for (const bool wide : { false, true })
+        for (const auto c : cases)
         {
-            // The pitch moves between blocks as it would from the tracker.
-            voice.trackingCutoff.target = blockVoice.trackingCutoff.target = 100.0f + static_cast<float> (size);
-            block.clear();
-            for (int i = 0; i < size; ++i)
-                block.push_back (tone (98.0, 48000.0, n + i, 0.4));
-            std::vector<float> expected = block;
-            for (float& x : expected)
-                x = voice.processSample (x * inputGain) * outputGain;
-            blockVoice.processBlock (block.data(), size, inputGain, outputGain);
-            ASSERT_EQ (std::memcmp (block.data(), expected.data(), block.size() * sizeof (float)), 0) << size;
-            n += size;
+            SCOPED_TRACE (testing::Message() << subkarn::circuitName (c.circuit) << ", OCT2 " << c.oct2 << (wide ? ", AVX" : ", SSE2"));
+            subkarn::dsp::enableWideVectors (wide);
+            VoiceSetup s;
+            s.circuit = c.circuit;
+            s.oct2 = c.oct2;
+            configure (voice, s);
+            voice.driveGain = 80.0;
+            OctaveVoice blockVoice = voice;
+
+            const float inputGain = 1.5f, outputGain = 0.8f;
+            std::vector<float> block;
+            long n = 0;
+            int count = 0;
+            for (int size : { 1, 17, 512, 3, 2048, 64, 300 })
+            {
+                // The pitch moves between blocks as it would from the
+                // tracker; from the fourth block on the levels glide too.
+                voice.trackingCutoff.target = blockVoice.trackingCutoff.target = 100.0f + static_cast<float> (size);
+                if (++count >= 4)
+                {
+                    voice.oct2Level.target = blockVoice.oct2Level.target = 0.1f * static_cast<float> (count);
+                    voice.dryLevel.target = blockVoice.dryLevel.target = 0.05f * static_cast<float> (count);
+                }
+                block.clear();
+                for (int i = 0; i < size; ++i)
+                    block.push_back (tone (98.0, 48000.0, n + i, 0.4));
+                std::vector<float> expected = block;
+                for (float& x : expected)
+                    x = voice.processSample (x * inputGain) * outputGain;
+                blockVoice.processBlock (block.data(), size, inputGain, outputGain);
+                ASSERT_EQ (std::memcmp (block.data(), expected.data(), block.size() * sizeof (float)), 0) << size;
+                n += size;
+            }
         }
-    }
+    subkarn::dsp::enableWideVectors (true);
 }
 
-// The engine runs both channels' voices side by side; each must come out
-// exactly as if it ran alone, also when the two run different circuits.
-TEST_F (VoiceTest, PairProcessingIsBitIdenticalToEachVoiceAlone)
+namespace
+{
+void checkPairsAgainstVoicesAlone()
 {
     struct Case
     {
         int first, second;
+        bool lockstep;
     };
-    for (const auto c : { Case { 0, 0 }, Case { 3, 3 }, Case { 4, 4 }, Case { 5, 5 }, Case { 6, 6 }, Case { 1, 3 } })
+    std::vector<Case> cases;
+    for (int circuit = 0; circuit < OctaveVoice::numCircuits; ++circuit)
+        for (const bool lockstep : { true, false })
+            cases.push_back ({ circuit, circuit, lockstep });
+    cases.push_back ({ 1, 3, true });
+
+    for (const auto c : cases)
     {
-        SCOPED_TRACE (testing::Message() << "circuits " << c.first << " and " << c.second);
+        SCOPED_TRACE (testing::Message() << "circuits " << c.first << " and " << c.second << (c.lockstep ? ", lockstep" : ""));
         OctaveVoice left, right;
         VoiceSetup s;
         s.circuit = c.first;
         configure (left, s);
         s.circuit = c.second;
-        s.pitch = 165.0f;
+        if (! c.lockstep)
+            s.pitch = 165.0f;
         configure (right, s);
         OctaveVoice leftAlone = left, rightAlone = right;
 
         long n = 0;
-        for (int size : { 1, 300, 64, 1024 })
+        for (int size : { 1, 300, 64, 1024, 700 })
         {
-            left.trackingCutoff.target = leftAlone.trackingCutoff.target = 90.0f + static_cast<float> (size);
+            // The pitch moves between blocks as the tracker moves it, for
+            // both voices in lockstep; otherwise for one of them only, and
+            // the levels too.
+            const float target = 90.0f + static_cast<float> (size);
+            left.trackingCutoff.target = leftAlone.trackingCutoff.target = target;
+            if (c.lockstep)
+                right.trackingCutoff.target = rightAlone.trackingCutoff.target = target;
+            else
+                left.oct1Level.target = leftAlone.oct1Level.target = 0.01f * static_cast<float> (size % 100);
             std::vector<float> a, b;
             for (int i = 0; i < size; ++i)
             {
@@ -532,4 +576,21 @@ TEST_F (VoiceTest, PairProcessingIsBitIdenticalToEachVoiceAlone)
             n += size;
         }
     }
+}
+} // namespace
+
+// The engine runs both channels' voices side by side (in SSE2 registers, or
+// AVX ones where the machine has them); each must come out exactly as if it
+// ran alone: with the same levels and tracking (as the engine drives them,
+// when the two share that work), with their own, and with different
+// circuits.
+TEST_F (VoiceTest, PairProcessingIsBitIdenticalToEachVoiceAlone)
+{
+    for (const bool wide : { false, true })
+    {
+        SCOPED_TRACE (wide ? "AVX" : "SSE2");
+        subkarn::dsp::enableWideVectors (wide);
+        checkPairsAgainstVoicesAlone();
+    }
+    subkarn::dsp::enableWideVectors (true);
 }
