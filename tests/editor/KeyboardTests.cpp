@@ -244,7 +244,7 @@ TEST_F (KeyboardTest, EscapeClosesThePresetDialogsAndTheKeyboardGoesBack)
     pump (100);
     get ("nextButton").grabKeyboardFocus();
     hand.tap ("space");
-    ASSERT_TRUE (waitUntil ([&] { return processor->presetName == "One"; }));
+    ASSERT_TRUE (waitUntil ([&] { return processor->loadedPreset().name == "One"; }));
 
     struct Case
     {
