@@ -2,6 +2,7 @@
 
 #include "editor/SubkarnAudioProcessorEditor.h"
 #include "editor/WindowManagerAtoms.h"
+#include "resources/SubkarnAssets.h"
 
 #include "services/documents/DocumentFiles.h"
 #include "services/presets/PresetFiles.h"
@@ -125,6 +126,9 @@ void SubkarnAudioProcessor::prepareToPlay (double sampleRate, int maximumExpecte
 
     const bool rateChanged = sampleRate != hostSampleRate;
     hostSampleRate = sampleRate;
+
+    if (pictureWarmUp == nullptr)
+        pictureWarmUp = std::make_unique<subkarn::assets::PictureWarmUp>();
 
     if (firstPreparePending)
     {

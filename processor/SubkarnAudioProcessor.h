@@ -21,6 +21,11 @@
 #include <cstdint>
 #include <memory>
 
+namespace subkarn::assets
+{
+class PictureWarmUp;
+}
+
 // One plug-in instance: owns the parameters, the engine, the services and
 // the state the host saves. Built on the host's main thread; processBlock
 // runs on the audio thread; everything else stays on the main thread.
@@ -163,6 +168,10 @@ private:
 
     bool hqActive = false;
     int preparedBlockSize = 0;
+
+    // Made at the first activation: a host that activates the plug-in has
+    // it in a track, and its window is likely to open soon.
+    std::unique_ptr<subkarn::assets::PictureWarmUp> pictureWarmUp;
 
 public:
     // The maker's news, downloaded once per instance on its own thread.

@@ -5,6 +5,8 @@
 #include "SubkarnArtData.h"
 #include "SubkarnFontData.h"
 
+#include <atomic>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -12,6 +14,8 @@ namespace subkarn::assets
 {
 namespace
 {
+std::atomic<bool> allPicturesDecoded { false };
+
 struct Bytes
 {
     const unsigned char* data;
@@ -92,9 +96,33 @@ void decodeAllPictures()
             picture (p);
         for (auto& w : workers)
             w.join();
+        allPicturesDecoded.store (true);
         return true;
     }();
     juce::ignoreUnused (done);
+}
+
+namespace
+{
+bool aDisplayIsNamed()
+{
+    for (const auto* name : { "DISPLAY", "WAYLAND_DISPLAY" })
+        if (const auto* value = std::getenv (name); value != nullptr && *value != 0)
+            return true;
+    return false;
+}
+} // namespace
+
+PictureWarmUp::PictureWarmUp()
+{
+    if (! allPicturesDecoded.load() && aDisplayIsNamed())
+        worker = std::thread ([] { decodeAllPictures(); });
+}
+
+PictureWarmUp::~PictureWarmUp()
+{
+    if (worker.joinable())
+        worker.join();
 }
 
 std::unique_ptr<juce::Drawable> logo()

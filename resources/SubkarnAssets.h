@@ -7,6 +7,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
+#include <thread>
 
 namespace subkarn::assets
 {
@@ -36,6 +37,22 @@ juce::Image picture (Picture);
 // process calls it so that opening waits for the slowest picture rather
 // than for all of them in a row.
 void decodeAllPictures();
+
+// Runs decodeAllPictures() on a thread of its own where a window can open
+// (a display is named), so that a window opened later finds the pictures
+// ready; nothing once they are. Joins its thread when destroyed: the code
+// may be unloaded after the last instance that made one is gone.
+class PictureWarmUp
+{
+public:
+    PictureWarmUp();
+    ~PictureWarmUp();
+    PictureWarmUp (const PictureWarmUp&) = delete;
+    PictureWarmUp& operator= (const PictureWarmUp&) = delete;
+
+private:
+    std::thread worker;
+};
 
 // A fresh drawable from the embedded SVG logo; its ink is pure black
 // (0xff000000) so the editor can recolour it. Null if the SVG fails to parse.
