@@ -51,8 +51,10 @@ struct RecordingDialogs final : quorvia::SettingsDialogs
         return ::testing::AssertionSuccess();
     const auto head = shown.upToFirstOccurrenceOf ("...", false, false);
     const auto tail = shown.fromFirstOccurrenceOf ("...", false, false);
+    // The end keeps the last folder's whole name, so that the field names it.
+    const auto lastName = path.trimCharactersAtEnd ("/").fromLastOccurrenceOf ("/", true, false);
     if (! shown.contains ("...") || head.isEmpty() || ! path.startsWith (head) || ! path.endsWith (tail)
-        || tail.length() < head.length())
+        || ! tail.trimCharactersAtEnd ("/").endsWith (lastName))
         return ::testing::AssertionFailure() << shown << " does not shorten " << path;
     return ::testing::AssertionSuccess();
 }
