@@ -115,20 +115,22 @@ std::string benchName (int circuit, bool hq)
     return std::string ("Freewheel/") + subkarn::circuitName (circuit) + (hq ? "/HQ" : "/plain");
 }
 
-// ns per sample per channel before the speed work: main at 9409087, median
-// of five runs of this benchmark on the build machine (2 cores, shared).
+// ns per sample per channel before the speed work (main at e84258d, the
+// engine as at 9409087): the lowest median of two or three runs of this
+// benchmark on the build machine (2 cores, shared), so that a share is not
+// flattered by a slow "before".
 struct Before
 {
     double plain, hq;
 };
 constexpr Before before[subkarn::numCircuits] = {
-    { 0.0, 0.0 }, // Default
-    { 0.0, 0.0 }, // Synth
-    { 0.0, 0.0 }, // Raw Synth
-    { 0.0, 0.0 }, // Env Synth
-    { 0.0, 0.0 }, // Octa Filter
-    { 0.0, 0.0 }, // Drive
-    { 0.0, 0.0 }, // Poly
+    { 26.29, 55.25 }, // Default
+    { 24.14, 51.02 }, // Synth
+    { 23.09, 49.13 }, // Raw Synth
+    { 45.95, 96.52 }, // Env Synth
+    { 35.91, 75.98 }, // Octa Filter
+    { 39.04, 78.92 }, // Drive
+    { 27.86, 57.98 }, // Poly
 };
 
 // The goals as shares of the cost before, from the ratios to the reference
