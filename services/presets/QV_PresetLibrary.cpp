@@ -372,7 +372,22 @@ juce::File QV_PresetLibrary::saveDialogStart() const
     const auto& loaded = target.loadedPreset().file;
     if (! lastSaveFailed && loaded != juce::File() && isUtf8 (pathBytes (loaded)) && loaded.getParentDirectory().isDirectory())
         return loaded;
-    return fileFromStoredPath (settings.userPresetsPath);
+
+    auto start = fileFromStoredPath (settings.userPresetsPath);
+    if (start == juce::File() || start.exists())
+        return start;
+    if (start.hasFileExtension ("qvp"))
+    {
+        // The last saved preset, deleted since: its folder under its name.
+        if (start.getParentDirectory().isDirectory())
+            return start;
+        start = start.getParentDirectory();
+    }
+    // A fresh install has no presets folder until the first save; a file
+    // chooser given a folder that does not exist opens somewhere unrelated,
+    // so the folder is made now (it is where the save goes anyway).
+    start.createDirectory();
+    return start;
 }
 
 juce::String QV_PresetLibrary::whyNameCannotBeSaved (const juce::File& file)

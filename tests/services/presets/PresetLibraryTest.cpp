@@ -555,6 +555,47 @@ TEST_F (PresetLibrary, ASaveThatCannotWorkSaysWhyAndTheNextStartsWhereASaveWorke
     EXPECT_EQ (dialogs.asked, juce::StringArray ({ "Save Preset | " + user.getChildFile ("Mine.qvp").getFullPathName() + " | *.qvp" }));
 }
 
+// With nothing loaded the dialog opens where user presets go. A fresh
+// install has no such folder until the first save, and a chooser given a
+// missing folder opens somewhere unrelated: the folder is made first.
+TEST_F (PresetLibrary, TheFirstSaveOpensInTheUsersPresetsFolderEvenBeforeItExists)
+{
+    struct Case
+    {
+        const char* what;
+        juce::String stored; // the settings' user presets path
+        juce::File opensAt; // where the dialog starts
+        juce::File madeFolder;
+    };
+    const auto user = presets.getChildFile ("User");
+    const Case cases[] = {
+        { "the presets folder of a fresh install", presets.getFullPathName(), presets, presets },
+        { "a saved preset deleted since, its folder kept", user.getChildFile ("Gone.qvp").getFullPathName(),
+          user.getChildFile ("Gone.qvp"), user },
+        { "a saved preset whose folder has gone too", presets.getChildFile ("Old/Gone.qvp").getFullPathName(),
+          presets.getChildFile ("Old"), presets.getChildFile ("Old") },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        presets.getParentDirectory().deleteRecursively();
+        if (c.madeFolder == user)
+            user.createDirectory();
+        library.reset();
+        processor = std::make_unique<SubkarnAudioProcessor>();
+        processor->settings->userPresetsPath = c.stored;
+        openWindow();
+        ASSERT_EQ (processor->loadedPreset().file, juce::File());
+
+        dialogs.asked.clear();
+        dialogs.saveAnswer.reset();
+        EXPECT_FALSE (save());
+        EXPECT_EQ (dialogs.asked, juce::StringArray ({ "Save Preset | " + c.opensAt.getFullPathName() + " | *.qvp" }));
+        EXPECT_TRUE (c.madeFolder.isDirectory());
+        EXPECT_FALSE (c.opensAt.existsAsFile());
+    }
+}
+
 TEST_F (PresetLibrary, DeletingSelectsTheEntryBefore)
 {
     struct Case
