@@ -109,12 +109,14 @@ QV_Subkarn_Window::QV_Subkarn_Window (SubkarnAudioProcessor& p)
     lastLockedMask = lockedMask();
     setUpKeyboard();
     juce::Desktop::getInstance().addFocusChangeListener (this);
+    addMouseListener (&clickWatcher, true);
 }
 
 QV_Subkarn_Window::~QV_Subkarn_Window()
 {
     // Nothing may draw with the look once it is gone; the controls own
     // popups that still point at it.
+    removeMouseListener (&clickWatcher);
     juce::Desktop::getInstance().removeFocusChangeListener (this);
     juce::PopupMenu::dismissAllActiveMenus();
     for (auto* child : getChildren())
@@ -369,7 +371,7 @@ void QV_Subkarn_Window::paintOverChildren (juce::Graphics& g)
     // in the window (the About box's close button too). The footswitch's
     // picture is mostly transparent: the ring goes round the switch itself.
     auto* focused = juce::Component::getCurrentlyFocusedComponent();
-    if (focused == nullptr || ! isParentOf (focused) || ! focused->isShowing())
+    if (focused == nullptr || ! isParentOf (focused) || ! focused->isShowing() || focused == clickedControl.getComponent())
         return;
     const auto bounds = getLocalArea (focused, focused->getLocalBounds()).toFloat();
     if (focused == footswitch.get())
@@ -400,8 +402,23 @@ void QV_Subkarn_Window::paintOverChildren (juce::Graphics& g)
         quorvia::marks::drawFocusRing (g, bounds, RingShape::capsule);
 }
 
+void QV_Subkarn_Window::ClickWatcher::mouseDown (const juce::MouseEvent& e)
+{
+    // JUCE has moved the keyboard before its listeners hear of the click,
+    // and tells focus listeners later, on the message loop: the clicked
+    // control is remembered, and forgotten when the keyboard leaves it.
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    if (focused != nullptr && (focused == e.eventComponent || focused->isParentOf (e.eventComponent)))
+    {
+        window.clickedControl = focused;
+        window.repaint();
+    }
+}
+
 void QV_Subkarn_Window::globalFocusChanged (juce::Component* focused)
 {
+    if (focused != clickedControl.getComponent())
+        clickedControl = nullptr;
     if (focused != nullptr && isParentOf (focused))
     {
         lastFocusedControl = focused;

@@ -147,6 +147,19 @@ private:
     // window around the editor takes it.
     juce::Component::SafePointer<juce::Component> lastFocusedControl;
 
+    // A control the pointer clicked has the keyboard without a ring, as in
+    // every desktop toolkit: the ring is for finding the keyboard, and the
+    // player already knows where they clicked. It comes back once the
+    // keyboard moves on (Tab, a dialog closing) to any control.
+    struct ClickWatcher final : juce::MouseListener
+    {
+        explicit ClickWatcher (QV_Subkarn_Window& w) : window (w) {}
+        void mouseDown (const juce::MouseEvent& e) override;
+        QV_Subkarn_Window& window;
+    };
+    ClickWatcher clickWatcher { *this };
+    juce::Component::SafePointer<juce::Component> clickedControl;
+
     bool layoutEditMode = false;
     bool newsHandedOver = false;
     bool newsReadHandedOver = false;

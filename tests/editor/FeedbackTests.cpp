@@ -218,6 +218,42 @@ TEST_F (FeedbackTest, TheFocusedControlWearsARing)
     EXPECT_LT (highlightPixels (shot(), areaOf (oct1)), 5);
 }
 
+// A click gives a control the keyboard without a ring (the player knows
+// where they clicked); the ring comes back with the keyboard's own moves,
+// on the next control and on the clicked one when Tab returns to it.
+TEST_F (FeedbackTest, AClickedControlHasTheKeyboardWithoutARingUntilTheKeyboardMoves)
+{
+    Hand hand;
+    SUBKARN_NEEDS_HAND (hand);
+    auto& ed = openEditor();
+    pump (100);
+    auto& oct1 = get ("oct1Slider");
+    hand.moveToCentre (oct1);
+    hand.click();
+    hand.moveAway();
+    pump (50);
+    ASSERT_EQ (juce::Component::getCurrentlyFocusedComponent(), &oct1);
+    EXPECT_LT (highlightPixels (shot(), areaOf (oct1)), 5);
+
+    hand.tap ("Tab");
+    pump (50);
+    auto* next = juce::Component::getCurrentlyFocusedComponent();
+    ASSERT_NE (next, nullptr);
+    ASSERT_NE (next, &oct1);
+    if (next->getParentComponent() == &ed.getWindow())
+    {
+        EXPECT_GE (highlightPixels (shot(), areaOf (*next).expanded (5)), 30) << next->getName();
+    }
+
+    {
+        const Hand::HeldKey shift (hand, "Shift_L");
+        hand.tap ("Tab");
+    }
+    pump (50);
+    ASSERT_EQ (juce::Component::getCurrentlyFocusedComponent(), &oct1);
+    EXPECT_GE (highlightPixels (shot(), areaOf (oct1).expanded (5)), 30);
+}
+
 // A lock chosen in a knob's menu shows on the knob as a padlock.
 TEST_F (FeedbackTest, LockedKnobsShowAPadlock)
 {
