@@ -273,6 +273,37 @@ TEST_F (KeyboardTest, EscapeClosesThePresetDialogsAndTheKeyboardGoesBack)
     bank.deleteRecursively();
 }
 
+// The save dialog takes a name typed as soon as it opens, over the
+// suggested one, and Return saves it: no click into the field first.
+TEST_F (KeyboardTest, TheSaveDialogTakesANameTypedAtOnce)
+{
+    const auto bank = juce::File (processor->settings->presetsPath).getChildFile ("Typed");
+    bank.deleteRecursively();
+    bank.createDirectory();
+    bank.getChildFile ("One.qvp").replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<Subkarn_Preset presetName=\"One\"/>\r\n");
+    closeEditor();
+    openEditor();
+    pump (100);
+    get ("nextButton").grabKeyboardFocus();
+    hand.tap ("space");
+    ASSERT_TRUE (waitUntil ([&] { return processor->loadedPreset().name == "One"; }));
+
+    auto& save = get ("saveButton");
+    save.grabKeyboardFocus();
+    hand.tap ("space");
+    ASSERT_TRUE (waitUntil ([] { return desktopWindow<juce::FileChooserDialogBox> ("Save Preset") != nullptr; }));
+    EXPECT_TRUE (waitUntil ([] { return dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent()) != nullptr; }));
+    hand.type ("deep two");
+    hand.tap ("Return");
+
+    EXPECT_TRUE (waitUntil ([&] { return processor->loadedPreset().name == "deep two"; }));
+    EXPECT_TRUE (bank.getChildFile ("deep two.qvp").existsAsFile());
+    EXPECT_TRUE (bank.getChildFile ("One.qvp").existsAsFile());
+    EXPECT_TRUE (waitUntil ([] { return desktopWindow<juce::FileChooserDialogBox>() == nullptr; }));
+    EXPECT_TRUE (waitUntil ([&] { return focused() == &save; }));
+    bank.deleteRecursively();
+}
+
 TEST_F (KeyboardTest, AClickOnTheResizeCornerOrTheBackdropLeavesTheKeyboardAlone)
 {
     auto& corner = editor->getCorner();
