@@ -417,7 +417,9 @@ void QV_Subkarn_Window::ClickWatcher::mouseDown (const juce::MouseEvent& e)
 
 void QV_Subkarn_Window::globalFocusChanged (juce::Component* focused)
 {
-    if (focused != clickedControl.getComponent())
+    // A box or dialog of its own window (Save's, Reset's) gives the keyboard
+    // back to the clicked control as it was: without a ring.
+    if (focused != nullptr && isParentOf (focused) && focused != clickedControl.getComponent())
         clickedControl = nullptr;
     if (focused != nullptr && isParentOf (focused))
     {

@@ -150,7 +150,7 @@ private:
     // A control the pointer clicked has the keyboard without a ring, as in
     // every desktop toolkit: the ring is for finding the keyboard, and the
     // player already knows where they clicked. It comes back once the
-    // keyboard moves on (Tab, a dialog closing) to any control.
+    // keyboard moves on to another control of the window (Tab).
     struct ClickWatcher final : juce::MouseListener
     {
         explicit ClickWatcher (QV_Subkarn_Window& w) : window (w) {}

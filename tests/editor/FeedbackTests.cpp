@@ -8,6 +8,7 @@
 #include "services/network/WebAddress.h"
 #include "services/presets/QV_PresetMenu.h"
 #include "tests/editor/EditorFixture.h"
+#include "tests/services/ViewTestSupport.h"
 
 #include <cstdlib>
 #include <functional>
@@ -219,14 +220,28 @@ TEST_F (FeedbackTest, TheFocusedControlWearsARing)
 }
 
 // A click gives a control the keyboard without a ring (the player knows
-// where they clicked); the ring comes back with the keyboard's own moves,
-// on the next control and on the clicked one when Tab returns to it.
+// where they clicked), also when a dialog it opened gives the keyboard
+// back; the ring comes back with the keyboard's own moves, on the next
+// control and on the clicked one when Tab returns to it.
 TEST_F (FeedbackTest, AClickedControlHasTheKeyboardWithoutARingUntilTheKeyboardMoves)
 {
     Hand hand;
     SUBKARN_NEEDS_HAND (hand);
     auto& ed = openEditor();
     pump (100);
+
+    auto& save = get ("saveButton");
+    hand.moveToCentre (save);
+    hand.click();
+    hand.moveAway();
+    ASSERT_TRUE (waitUntil ([] { return desktopWindow<juce::FileChooserDialogBox> ("Save Preset") != nullptr; }));
+    pump (100);
+    hand.tap ("Escape");
+    ASSERT_TRUE (waitUntil ([] { return desktopWindow<juce::FileChooserDialogBox>() == nullptr; }));
+    ASSERT_TRUE (waitUntil ([&] { return juce::Component::getCurrentlyFocusedComponent() == &save; }));
+    pump (50);
+    EXPECT_LT (highlightPixels (shot(), areaOf (save).expanded (4)), 5);
+
     auto& oct1 = get ("oct1Slider");
     hand.moveToCentre (oct1);
     hand.click();
