@@ -17,12 +17,14 @@ struct LogState
     std::set<std::string> reported;
 };
 
-// Built on first use and never destroyed: an instance may log while the
-// process's statics are being torn down.
+// Built on first use and gone with the library: a plug-in's library is
+// unloaded by its host, and memory held only through the library's own
+// statics would be lost at each unload. Hosts destroy every instance, and
+// with it every sink, before they unload it.
 LogState& state()
 {
-    static auto* s = new LogState();
-    return *s;
+    static LogState s;
+    return s;
 }
 
 // Enough to remember every odd name of a big presets tree without growing
