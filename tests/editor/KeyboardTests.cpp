@@ -38,6 +38,23 @@ protected:
 
     static juce::Component* focused() { return juce::Component::getCurrentlyFocusedComponent(); }
 
+    // A folder of the presets tree holding one preset, "One", loaded with
+    // the bar's arrow; the folder, to delete afterwards.
+    juce::File loadOnePresetFrom (const juce::String& folderName)
+    {
+        const auto bank = juce::File (processor->settings->presetsPath).getChildFile (folderName);
+        bank.deleteRecursively();
+        bank.createDirectory();
+        bank.getChildFile ("One.qvp").replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<Subkarn_Preset presetName=\"One\"/>\r\n");
+        closeEditor();
+        openEditor();
+        pump (100);
+        get ("nextButton").grabKeyboardFocus();
+        hand.tap ("space");
+        EXPECT_TRUE (waitUntil ([&] { return processor->loadedPreset().name == "One"; }));
+        return bank;
+    }
+
     juce::Component* openMenu()
     {
         juce::Component* menu = nullptr;
@@ -234,17 +251,9 @@ TEST_F (KeyboardTest, EscapeClosesTheBoxesAndMenusAndTheKeyboardGoesBack)
 // button.
 TEST_F (KeyboardTest, EscapeClosesThePresetDialogsAndTheKeyboardGoesBack)
 {
-    const auto bank = juce::File (processor->settings->presetsPath).getChildFile ("Keys");
-    bank.deleteRecursively();
+    const auto bank = loadOnePresetFrom ("Keys");
+    ASSERT_EQ (processor->loadedPreset().name, "One");
     const auto preset = bank.getChildFile ("One.qvp");
-    bank.createDirectory();
-    preset.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<Subkarn_Preset presetName=\"One\"/>\r\n");
-    closeEditor();
-    openEditor();
-    pump (100);
-    get ("nextButton").grabKeyboardFocus();
-    hand.tap ("space");
-    ASSERT_TRUE (waitUntil ([&] { return processor->loadedPreset().name == "One"; }));
 
     struct Case
     {
@@ -277,16 +286,8 @@ TEST_F (KeyboardTest, EscapeClosesThePresetDialogsAndTheKeyboardGoesBack)
 // suggested one, and Return saves it: no click into the field first.
 TEST_F (KeyboardTest, TheSaveDialogTakesANameTypedAtOnce)
 {
-    const auto bank = juce::File (processor->settings->presetsPath).getChildFile ("Typed");
-    bank.deleteRecursively();
-    bank.createDirectory();
-    bank.getChildFile ("One.qvp").replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<Subkarn_Preset presetName=\"One\"/>\r\n");
-    closeEditor();
-    openEditor();
-    pump (100);
-    get ("nextButton").grabKeyboardFocus();
-    hand.tap ("space");
-    ASSERT_TRUE (waitUntil ([&] { return processor->loadedPreset().name == "One"; }));
+    const auto bank = loadOnePresetFrom ("Typed");
+    ASSERT_EQ (processor->loadedPreset().name, "One");
 
     auto& save = get ("saveButton");
     save.grabKeyboardFocus();
