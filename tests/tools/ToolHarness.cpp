@@ -18,9 +18,13 @@ std::string buildFolder() { return SUBKARN_BUILD_FOLDER; }
 
 int RunResult::stderrLines() const
 {
+    // A debug build's JUCE adds a line for each of its assertions (its WAV
+    // writer asserts when the disk refuses the header): not the program's.
+    static const std::string assertion = "JUCE Assertion failure in ";
     int lines = 0;
-    for (auto c : err)
-        lines += c == '\n' ? 1 : 0;
+    size_t start = 0;
+    for (auto end = err.find ('\n'); end != std::string::npos; start = end + 1, end = err.find ('\n', start))
+        lines += err.compare (start, assertion.size(), assertion) == 0 ? 0 : 1;
     return lines;
 }
 

@@ -16,7 +16,7 @@ struct RunResult
 {
     int exitCode = -1;
     std::string out, err;
-    int stderrLines() const;
+    int stderrLines() const; // lines the program wrote, JUCE's debug assertions left out
 };
 
 class Scratch

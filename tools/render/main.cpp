@@ -16,6 +16,7 @@
 #include "tools/render/Spectrogram.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_events/juce_events.h>
 
 #include <algorithm>
 #include <chrono>
@@ -690,6 +691,12 @@ int main (int argc, char** argv)
 {
     using namespace subkarn::render;
     installInterruptHandlers();
+    // JUCE's caches (the typefaces of the spectrogram's labels) go before
+    // the program's statics, whichever way the program ends.
+    struct JuceCachesGo
+    {
+        ~JuceCachesGo() { juce::DeletedAtShutdown::deleteAll(); }
+    } juceCachesGo;
     std::vector<std::string> args (argv + 1, argv + argc);
     try
     {
