@@ -31,15 +31,25 @@ namespace sse2
 } // namespace sse2
 
 #if SUBKARN_PAIR_AVX
+// Every function of the second copy compiled for AVX (clang spells it its
+// own way; the fuzzing build uses clang).
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx")
+#endif
 namespace avx
 {
 #define SUBKARN_PAIR_WIDE 1
 #include "engine/dsp/OctaveVoicePairKernel.h"
 #undef SUBKARN_PAIR_WIDE
 } // namespace avx
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 #endif
 } // namespace
 #endif
