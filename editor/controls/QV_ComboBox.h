@@ -7,10 +7,11 @@
 namespace quorvia
 {
 // The combo box of the logo and circuit menus: JUCE's own, except that its
-// owner may say which items the popup ticks. JUCE ticks only the selected
-// item, and the logo menu selects none (so any item can be chosen again)
-// while it ticks the size in force and the edit mode. Its look comes from
-// the window's look and feel, by its name.
+// owner may say which items the popup ticks, and that a user's choice (from
+// the popup or an arrow key) reaches the listeners at once. JUCE ticks only
+// the selected item, and the logo menu selects none (so any item can be
+// chosen again) while it ticks the size in force and the edit mode. Its
+// look comes from the window's look and feel, by its name.
 class QV_ComboBox : public juce::ComboBox, public juce::Timer
 {
 public:
@@ -32,6 +33,8 @@ public:
     bool arrowsChooseItems = true;
 
 private:
+    void choose (int itemIndex);
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QV_ComboBox)
 };
 } // namespace quorvia

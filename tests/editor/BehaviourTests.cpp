@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdio>
+#include <utility>
 
 using namespace subkarn;
 using namespace subkarn::test;
@@ -122,6 +123,29 @@ TEST_F (EditorTest, ChoosingACircuitIsOneGestureAndTurnsThePlatesWithoutAudio)
     EXPECT_TRUE (get ("dynLabelBg BG 2").isVisible());
     EXPECT_EQ (get<quorvia::QV_ScaledImage> ("dynLabelBg BG 2").getImage(),
                subkarn::assets::picture (subkarn::assets::Picture::plateFiltEnv));
+}
+
+// The window brings the menu back to the processor's circuit on its timer.
+// A choice made with the keys must reach the parameter even when that
+// refresh comes before the message loop runs again (a loaded machine).
+TEST_F (EditorTest, AnArrowOnTheCircuitMenuIsKeptWhenTheWindowRefreshesAtOnce)
+{
+    openEditor (false);
+    auto& menu = get<juce::ComboBox> ("circuitMenu");
+    processor->circuitParameter->setValue (valueForCircuit (menu.getItemId (0) - 1));
+    editor->refreshFromProcessor();
+
+    // Down to the menu's second item, Up back to its first.
+    for (const auto& [key, index] : { std::pair { juce::KeyPress::downKey, 1 }, std::pair { juce::KeyPress::upKey, 0 } })
+    {
+        Recorder recorder (*processor->circuitParameter);
+        menu.keyPressed (juce::KeyPress (key));
+        editor->refreshFromProcessor();
+        pump (20);
+        EXPECT_EQ (circuitForValue (processor->circuitParameter->getValue()) + 1, menu.getItemId (index));
+        EXPECT_EQ (menu.getSelectedItemIndex(), index);
+        EXPECT_EQ (recorder.shape(), "bve");
+    }
 }
 
 TEST_F (EditorTest, ACircuitSetWhileNoAudioRunsReachesTheMenuAndPlates)
