@@ -1,5 +1,6 @@
 #include "editor/SubkarnAudioProcessorEditor.h"
 
+#include "editor/XEventQueue.h"
 #include "lookandfeel/Palette.h"
 #include "processor/SubkarnAudioProcessor.h"
 #include "resources/SubkarnAssets.h"
@@ -117,5 +118,8 @@ void SubkarnAudioProcessorEditor::refreshFromProcessor()
 
 void SubkarnAudioProcessorEditor::timerCallback()
 {
+    // Whatever loop the host runs us in (the CLAP bridge also does this on
+    // its own, more often), X events Xlib is sitting on go out here.
+    subkarn::handleEventsXlibHasQueued();
     refreshFromProcessor();
 }

@@ -1,5 +1,7 @@
 #include "shell/MessagePump.h"
 
+#include "editor/XEventQueue.h"
+
 #include <algorithm>
 #include <chrono>
 
@@ -142,6 +144,8 @@ void MessagePump::pump()
 {
     if (work)
         work();
+
+    subkarn::handleEventsXlibHasQueued();
 
     // Bounded, so a message that re-posts itself cannot keep the host's
     // main thread here.

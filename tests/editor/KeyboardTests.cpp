@@ -9,6 +9,8 @@
 #include "services/settings/QV_SettingsDocumentWindow.h"
 #include "tests/editor/EditorFixture.h"
 #include "tests/services/ViewTestSupport.h"
+#include "tests/support/XInput.h"
+#include "tests/support/XlibQueue.h"
 
 #include <functional>
 
@@ -391,4 +393,21 @@ TEST_F (EditorTest, InAWindowLikeTheStandalonesTheKeyboardStillComesBack)
     EXPECT_EQ (focused(), &logo);
 
     frame.clearContentComponent();
+}
+
+// A key that Xlib has already read off JUCE's connection (while JUCE waited
+// on the server for something else) makes the descriptor JUCE polls go
+// quiet. The window handles it anyway, without another event on the wire.
+TEST_F (KeyboardTest, AKeyXlibHasReadBeforeJuceLookedIsHandled)
+{
+    processor->oct2Parameter->setValue (0.3f);
+    editor->refreshFromProcessor();
+    get ("oct2Slider").grabKeyboardFocus();
+    pump (50);
+
+    xinput::key ("Up", true);
+    xinput::key ("Up", false);
+    xinput::sync();
+    ASSERT_GT (readJuceEventsIntoXlibQueue(), 0);
+    EXPECT_TRUE (waitUntil ([&] { return processor->oct2Parameter->getValue() > 0.3f; }, 2000));
 }
