@@ -150,6 +150,12 @@ TEST_F (FeedbackTest, EveryEditIsOneGestureAndMarksThePresetAndNoChangeDoesNeith
         c.act();
         hand.moveAway();
         pump (50);
+        // A loaded machine (the sanitizer build) handles the key or click
+        // later than the hand waits: wait for the gesture's end and the
+        // bar's next refresh before looking.
+        const bool shouldMark = c.parameter != processor->hqParameter;
+        if (c.after != c.before)
+            waitUntil ([&] { return ! recorder.shape().empty() && recorder.shape().back() == 'e' && marked() == shouldMark; });
 
         const auto value = c.parameter->getValue();
         if (c.after == c.before)
@@ -173,7 +179,7 @@ TEST_F (FeedbackTest, EveryEditIsOneGestureAndMarksThePresetAndNoChangeDoesNeith
             EXPECT_EQ (recorder.events[recorder.events.size() - 2].second, value); // the last value is the one kept
         }
         // HQ is part of no preset, so switching it edits none.
-        EXPECT_EQ (marked(), c.parameter != processor->hqParameter);
+        EXPECT_EQ (marked(), shouldMark);
     }
     processor->hqParameter->setValue (0.0f);
     processor->powerParameter->setValue (1.0f);

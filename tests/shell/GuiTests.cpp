@@ -632,14 +632,18 @@ TEST_F (ProductWindowTest, DraggingAKnobSendsTheHostOneGestureOfValues)
     // oct1Slider's centre is at (820, 242) in the canvas, (410, 121) here.
     runWhilePumping (h, *instance, "xdotool mousemove 410 121 sleep 0.2 mousedown 1 sleep 0.1 mousemove 410 111 sleep 0.05 "
                                    "mousemove 410 101 sleep 0.05 mousemove 410 81 sleep 0.05 mouseup 1 mousemove 1200 1000");
-    runFor (h, { instance.get() }, 200);
-    EXPECT_GT (h.flushRequests, 0);
-    instance->flush();
-
+    // A loaded machine answers the pointer late: collect what each flush
+    // brings until the gesture has ended.
     std::vector<host::OutputEvent> forOct1;
-    for (const auto& e : instance->lastOutputEvents)
-        if (e.paramId == oct1)
-            forOct1.push_back (e);
+    const auto ended = [&] {
+        instance->flush();
+        for (const auto& e : instance->lastOutputEvents)
+            if (e.paramId == oct1)
+                forOct1.push_back (e);
+        return ! forOct1.empty() && forOct1.back().type == CLAP_EVENT_PARAM_GESTURE_END;
+    };
+    EXPECT_TRUE (runUntil (h, *instance, ended));
+    EXPECT_GT (h.flushRequests, 0);
     ASSERT_GE (forOct1.size(), 3u);
     EXPECT_EQ (forOct1.front().type, CLAP_EVENT_PARAM_GESTURE_BEGIN);
     EXPECT_EQ (forOct1.back().type, CLAP_EVENT_PARAM_GESTURE_END);
